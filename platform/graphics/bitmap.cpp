@@ -1,0 +1,113 @@
+#include "platform/graphics/bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "platform/graphics/premultiply.h"
+
+namespace kt8::gfx {
+
+namespace {
+
+constexpr int bytesPerPixel(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::ARGB32Premultiplied:
+        return 4;
+    }
+    return 4;
+}
+
+} // namespace
+
+bool Bitmap::sizeIsAllowed(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= BitmapLimits::maxSide &&
+           height <= BitmapLimits::maxSide && width * height <= BitmapLimits::maxPixels;
+}
+
+std::optional<Bitmap> Bitmap::create(std::int64_t width, std::int64_t height, PixelFormat format) {
+    if (!sizeIsAllowed(width, height)) {
+        return std::nullopt;
+    }
+    // Within the limits neither the stride nor the byte count can overflow: at most
+    // 32767 * 4 bytes per row and 400 MB in all.
+    const auto stride = static_cast<int>(width) * bytesPerPixel(format);
+    const auto words = static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(height);
+    try {
+        return Bitmap(static_cast<int>(width), static_cast<int>(height), stride, format,
+                      std::make_unique<std::uint32_t[]>(words));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+Bitmap::Bitmap(int width, int height, int stride, PixelFormat format,
+               std::unique_ptr<std::uint32_t[]> words)
+    : width_(width), height_(height), stride_(stride), format_(format), words_(std::move(words)) {}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+      stride_(std::exchange(other.stride_, 0)), format_(other.format_),
+      words_(std::move(other.words_)) {}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    stride_ = std::exchange(other.stride_, 0);
+    format_ = other.format_;
+    words_ = std::move(other.words_);
+    return *this;
+}
+
+Bitmap Bitmap::copy() const {
+    const auto words = static_cast<std::size_t>(stride_ / 4) * static_cast<std::size_t>(height_);
+    auto copied = std::make_unique_for_overwrite<std::uint32_t[]>(words);
+    std::copy_n(words_.get(), words, copied.get());
+    return Bitmap(width_, height_, stride_, format_, std::move(copied));
+}
+
+std::uint8_t* Bitmap::data() {
+    return reinterpret_cast<std::uint8_t*>(words_.get());
+}
+
+const std::uint8_t* Bitmap::data() const {
+    return reinterpret_cast<const std::uint8_t*>(words_.get());
+}
+
+std::uint32_t* Bitmap::argbRow(int y) {
+    return words_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_ / 4);
+}
+
+const std::uint32_t* Bitmap::argbRow(int y) const {
+    return words_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_ / 4);
+}
+
+bool Bitmap::contains(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width_ && y < height_;
+}
+
+RGBA8 Bitmap::pixel(int x, int y) const {
+    return contains(x, y) ? straightRGBA(argbRow(y)[x]) : RGBA8{};
+}
+
+void Bitmap::setPixel(int x, int y, RGBA8 color) {
+    if (contains(x, y)) {
+        argbRow(y)[x] = premultipliedARGB(color);
+    }
+}
+
+bool operator==(const Bitmap& lhs, const Bitmap& rhs) {
+    if (lhs.width_ != rhs.width_ || lhs.height_ != rhs.height_ || lhs.format_ != rhs.format_) {
+        return false;
+    }
+    const auto rowBytes = static_cast<std::size_t>(lhs.width_ * bytesPerPixel(lhs.format_));
+    for (int y = 0; y < lhs.height_; ++y) {
+        if (std::memcmp(lhs.argbRow(y), rhs.argbRow(y), rowBytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kt8::gfx

@@ -1,0 +1,34 @@
+#pragma once
+// PNG in and out of the working pixel format. Input is untrusted: a damaged, truncated or
+// absurdly large file gives nothing, and the size is refused from the header alone, before any
+// pixel memory is taken.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/graphics/bitmap.h"
+
+namespace kt8::gfx {
+
+enum class PNGDecodeError {
+    // Missing, unreadable, damaged, truncated or not a PNG at all.
+    NotDecodable,
+    // A well-formed header whose size is beyond what a bitmap may be.
+    TooLarge,
+};
+
+// Every colour type and bit depth (palette, grey, grey+alpha, RGB, RGBA, 16-bit, tRNS,
+// interlaced). Samples are taken as they are stored, without gamma conversion; 16-bit ones
+// are reduced to 8 bits by rounding. When nothing is returned and `whyNot` is given, it receives the reason.
+std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> bytes,
+                                PNGDecodeError* whyNot = nullptr);
+std::optional<Bitmap> decodePNGFile(const std::filesystem::path& path,
+                                    PNGDecodeError* whyNot = nullptr);
+
+// 8-bit RGBA, straight alpha (a fully transparent pixel is written as 0,0,0,0).
+// compressionLevel is zlib's, 0..9, clamped. Empty only when memory runs out.
+std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap, int compressionLevel = 6);
+
+} // namespace kt8::gfx

@@ -1,0 +1,173 @@
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <png.h>
+
+#include "platform/graphics/png_codec.h"
+#include "platform/graphics/png_errors.h"
+#include "platform/graphics/premultiply.h"
+
+// libpng's full reader, with the transforms spelled out: its simplified reader (1.6.39)
+// garbles 16-bit interlaced images with alpha. Errors longjmp back to the setjmp in
+// readHeader or readPixels; those functions and the read callback hold only trivially
+// destructible locals, and every C++ object lives in their callers, outside the jump.
+
+namespace kt8::gfx {
+
+namespace {
+
+struct MemorySource {
+    const std::uint8_t* bytes;
+    std::size_t size;
+    std::size_t offset;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
+    if (length > source->size - source->offset) {
+        png_error(png, "truncated");
+    }
+    std::memcpy(out, source->bytes + source->offset, length);
+    source->offset += length;
+}
+
+// Every colour type and depth becomes 8-bit samples in the order of a native-endian
+// 0xAARRGGBB word, straight alpha. Samples are kept as stored (no gamma conversion); 16-bit
+// ones are scaled with rounding.
+void requestWorkingFormat(png_structp png, png_infop info) {
+    const png_byte colorType = png_get_color_type(png, info);
+    png_set_expand(png);
+    png_set_scale_16(png);
+    if ((colorType & PNG_COLOR_MASK_COLOR) == 0) {
+        png_set_gray_to_rgb(png);
+    }
+    if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && png_get_valid(png, info, PNG_INFO_tRNS) == 0) {
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+    } else {
+        png_set_swap_alpha(png);
+    }
+}
+
+struct Header {
+    png_uint_32 width;
+    png_uint_32 height;
+    int passes;
+};
+
+bool readHeader(png_structp png, png_infop info, Header* header) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_info(png, info);
+    header->width = png_get_image_width(png, info);
+    header->height = png_get_image_height(png, info);
+    requestWorkingFormat(png, info);
+    header->passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return png_get_rowbytes(png, info) == static_cast<png_size_t>(header->width) * 4;
+}
+
+// Each pass of an interlaced image fills in more pixels of the same rows.
+bool readPixels(png_structp png, const Header* header, std::uint8_t* pixels, int stride) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    for (int pass = 0; pass < header->passes; ++pass) {
+        for (png_uint_32 y = 0; y < header->height; ++y) {
+            png_read_row(png, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
+                         nullptr);
+        }
+    }
+    return true;
+}
+
+std::optional<Bitmap> refuse(PNGDecodeError reason, PNGDecodeError* whyNot) {
+    if (whyNot != nullptr) {
+        *whyNot = reason;
+    }
+    return std::nullopt;
+}
+
+void premultiplyInPlace(Bitmap& bitmap) {
+    for (int y = 0; y < bitmap.height(); ++y) {
+        std::uint32_t* row = bitmap.argbRow(y);
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const std::uint32_t straight = row[x];
+            row[x] = premultipliedARGB({static_cast<std::uint8_t>(straight >> 16),
+                                        static_cast<std::uint8_t>(straight >> 8),
+                                        static_cast<std::uint8_t>(straight),
+                                        static_cast<std::uint8_t>(straight >> 24)});
+        }
+    }
+}
+
+class ReadSession {
+public:
+    ReadSession()
+        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_handlers::failSilently,
+                                      png_handlers::ignoreWarning)),
+          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
+    ~ReadSession() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    ReadSession(const ReadSession&) = delete;
+    ReadSession& operator=(const ReadSession&) = delete;
+
+    bool ready() const { return info_ != nullptr; }
+    png_structp png() const { return png_; }
+
+    std::optional<Bitmap> decode(PNGDecodeError* whyNot) {
+        Header header{};
+        if (!readHeader(png_, info_, &header)) {
+            return refuse(PNGDecodeError::NotDecodable, whyNot);
+        }
+        // Judged on the header alone: no pixel memory is taken for a size that is refused.
+        if (!Bitmap::sizeIsAllowed(header.width, header.height)) {
+            return refuse(PNGDecodeError::TooLarge, whyNot);
+        }
+        auto bitmap = Bitmap::create(header.width, header.height);
+        if (!bitmap) {
+            return refuse(PNGDecodeError::TooLarge, whyNot);
+        }
+        if (!readPixels(png_, &header, bitmap->data(), bitmap->stride())) {
+            return refuse(PNGDecodeError::NotDecodable, whyNot);
+        }
+        premultiplyInPlace(*bitmap);
+        return bitmap;
+    }
+
+private:
+    png_structp png_;
+    png_infop info_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> bytes, PNGDecodeError* whyNot) {
+    ReadSession session;
+    if (!session.ready()) {
+        return refuse(PNGDecodeError::NotDecodable, whyNot);
+    }
+    MemorySource source{bytes.data(), bytes.size(), 0};
+    png_set_read_fn(session.png(), &source, readFromMemory);
+    return session.decode(whyNot);
+}
+
+std::optional<Bitmap> decodePNGFile(const std::filesystem::path& path, PNGDecodeError* whyNot) {
+    // Read as a stream: the file is never held in memory whole.
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    ReadSession session;
+    if (file == nullptr || !session.ready()) {
+        return refuse(PNGDecodeError::NotDecodable, whyNot);
+    }
+    png_init_io(session.png(), file.get());
+    return session.decode(whyNot);
+}
+
+} // namespace kt8::gfx

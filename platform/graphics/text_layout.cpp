@@ -1,0 +1,84 @@
+#include "platform/graphics/text_layout.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/graphics/text.h"
+
+namespace kt8::gfx {
+
+namespace {
+
+// Glyph masks grow with the square of the size; past this a font size is a mistake, not a
+// design, and is held here rather than costing gigabytes.
+constexpr double maxFontPoints = 1000;
+// Pango measures in 32-bit fixed point; a wider line than this is unbounded in practice.
+constexpr double maxLayoutWidthPoints = 1'000'000;
+
+struct FontDescriptionRelease {
+    void operator()(PangoFontDescription* description) const {
+        pango_font_description_free(description);
+    }
+};
+
+std::string validUTF8(std::string_view text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return std::string(text);
+    }
+    gchar* repaired = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(repaired);
+    g_free(repaired);
+    return result;
+}
+
+} // namespace
+
+PangoContextHandle makeTextContext(cairo_t* cr) {
+    PangoContextHandle context(cr != nullptr
+                                   ? pango_cairo_create_context(cr)
+                                   : pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    pango_cairo_context_set_resolution(context.get(), 72.0);
+    pango_context_set_round_glyph_positions(context.get(), FALSE);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context.get(), options);
+    cairo_font_options_destroy(options);
+    return context;
+}
+
+PangoLayoutHandle makeSingleLineLayout(PangoContext* context, std::string_view text,
+                                       std::string_view font, double width,
+                                       PangoAlignment alignment) {
+    PangoLayoutHandle layout(pango_layout_new(context));
+    std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description(
+        pango_font_description_from_string(std::string(font).c_str()));
+    if (pango_font_description_get_size(description.get()) > maxFontPoints * PANGO_SCALE) {
+        pango_font_description_set_size(description.get(),
+                                        static_cast<gint>(maxFontPoints * PANGO_SCALE));
+    }
+    pango_layout_set_font_description(layout.get(), description.get());
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    if (width > 0) {
+        pango_layout_set_width(layout.get(),
+                               pango_units_from_double(std::min(width, maxLayoutWidthPoints)));
+        pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+    }
+    pango_layout_set_alignment(layout.get(), alignment);
+    const std::string utf8 = validUTF8(text);
+    pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+    return layout;
+}
+
+Size measureText(std::string_view text, std::string_view font) {
+    const PangoContextHandle context = makeTextContext(nullptr);
+    const PangoLayoutHandle layout =
+        makeSingleLineLayout(context.get(), text, font, 0, PANGO_ALIGN_LEFT);
+    int width = 0;
+    int height = 0;
+    pango_layout_get_size(layout.get(), &width, &height);
+    return {pango_units_to_double(width), pango_units_to_double(height)};
+}
+
+} // namespace kt8::gfx

@@ -1,0 +1,38 @@
+#pragma once
+// PNG files made for the tests with libpng's full writer (which, unlike the codec under test,
+// can produce every colour type, bit depth, tRNS and interlacing), together with the colours
+// each pixel must decode to; and hand-built files whose header says whatever a test needs.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/color.h"
+
+namespace kt8::gfx::testing {
+
+struct PNGKind {
+    std::string name;
+    int colorType; // PNG_COLOR_TYPE_*
+    int bitDepth;
+    bool transparencyChunk; // tRNS: a transparent colour, or per-entry palette alpha
+    bool interlaced;
+};
+
+inline void PrintTo(const PNGKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+struct PNGFixture {
+    std::vector<std::uint8_t> file;
+    int width;
+    int height;
+    std::vector<RGBA8> expected; // straight colours, row by row
+};
+
+PNGFixture makePNG(const PNGKind& kind);
+
+// Signature, IHDR (8-bit RGBA) with the given size and a correct CRC, a small IDAT and IEND.
+std::vector<std::uint8_t> pngClaimingSize(std::uint32_t width, std::uint32_t height);
+
+} // namespace kt8::gfx::testing
