@@ -1,0 +1,84 @@
+#include "platform/device/DeviceLayout.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/foundation/AtomicWrite.h"
+#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/plist/plist.h"
+
+namespace kt8 {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path inside(const fs::path& root, std::string_view devicePath) {
+    return root / fs::path(std::string(devicePath)).relative_path();
+}
+
+bool fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
+bool copyInto(const fs::path& from, const fs::path& to, std::string* error) {
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    return ec ? fail(error, "cannot install " + from.string() + ": " + ec.message()) : true;
+}
+
+}  // namespace
+
+bool createDevice(const fs::path& root, const DeviceInfo& info, const InstallSources& sources, std::string* error) {
+    const char* folders[] = {
+        "/var/mobile/Library/Preferences",
+        "/Library/Application Support/Ktint8/backImage",
+        kPhotoAlbumFolder,
+        kLoaderLibraryFolder,
+        "/var/log",
+        "/System/Library/CoreServices",
+        "/Applications/Keytint8Settings.app",
+    };
+    for (const char* folder : folders) {
+        std::error_code ec;
+        fs::create_directories(inside(root, folder), ec);
+        if (ec) return fail(error, "cannot create " + inside(root, folder).string() + ": " + ec.message());
+    }
+    const fs::path library = sources.buildLibFolder / ("arch" + std::to_string(info.dataModel)) / "Keytint8.dylib";
+    const fs::path loaderFolder = inside(root, kLoaderLibraryFolder);
+    if (!copyInto(library, loaderFolder / "Keytint8.dylib", error)) return false;
+    if (!copyInto(sources.buildLibFolder / "Keytint8.plist", loaderFolder / "Keytint8.plist", error)) return false;
+
+    plist::Dictionary record;
+    record.emplace("Model", std::string(traitsOf(info.model).name));
+    record.emplace("DataModel", info.dataModel);
+    const std::string xml = plist::writeXml(plist::Value(std::move(record)));
+    return atomicWriteFile(inside(root, kDeviceInfoPath), std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), error);
+}
+
+std::optional<DeviceInfo> readDeviceInfo(const fs::path& root) {
+    std::string contents;
+    if (!readWholeFile(inside(root, kDeviceInfoPath), 1 << 16, contents)) return std::nullopt;
+    auto value = plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
+    if (!value) return std::nullopt;
+    DeviceInfo info;
+    if (const plist::Value* model = value->find("Model"); model && model->get<std::string>())
+        info.model = deviceModelNamed(*model->get<std::string>()).value_or(DeviceModel::Phone);
+    if (const plist::Value* data = value->find("DataModel"); data && data->get<plist::Integer>())
+        info.dataModel = data->get<plist::Integer>()->asSigned().value_or(64) == 32 ? 32 : 64;
+    return info;
+}
+
+std::optional<fs::path> defaultDevice(const InstallSources& sources, std::string* error) {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local/share";
+    else base = fs::temp_directory_path();
+    const fs::path root = base / "keytint8" / "device";
+    if (readDeviceInfo(root)) return root;
+    if (!createDevice(root, DeviceInfo{}, sources, error)) return std::nullopt;
+    return root;
+}
+
+}  // namespace kt8

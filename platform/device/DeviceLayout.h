@@ -1,0 +1,34 @@
+#pragma once
+// A device root on the host: the folders an installed device has, the hook library of the
+// device's data model with its filter list, and a record of what kind of device it is.
+#include <filesystem>
+#include <string>
+
+#include "platform/device/DeviceModel.h"
+
+namespace kt8 {
+
+inline constexpr const char* kLoaderLibraryFolder = "/Library/MobileSubstrate/DynamicLibraries";
+inline constexpr const char* kPhotoAlbumFolder = "/var/mobile/Media/DCIM/100APPLE";
+inline constexpr const char* kDeviceInfoPath = "/System/Library/CoreServices/DeviceInfo.plist";
+
+struct DeviceInfo {
+    DeviceModel model = DeviceModel::Phone;
+    int dataModel = 64;
+};
+
+// What installation puts on a new device, taken from a build.
+struct InstallSources {
+    std::filesystem::path buildLibFolder;  // holds arch32/Keytint8.dylib, arch64/... and Keytint8.plist
+};
+
+// Lays out a fresh device at `root`; false with a reason when it cannot.
+bool createDevice(const std::filesystem::path& root, const DeviceInfo& info, const InstallSources& sources, std::string* error);
+
+// The device's record; nothing when `root` holds no device.
+std::optional<DeviceInfo> readDeviceInfo(const std::filesystem::path& root);
+
+// The embedded default device ($XDG_DATA_HOME/keytint8/device), laid out on first use.
+std::optional<std::filesystem::path> defaultDevice(const InstallSources& sources, std::string* error);
+
+}  // namespace kt8

@@ -1,0 +1,55 @@
+#include "platform/device/HostApp.h"
+
+#include <dlfcn.h>
+
+#include "platform/device/ViewTreeJSON.h"
+#include "platform/foundation/AtomicWrite.h"
+#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/graphics/png_codec.h"
+#include "platform/keyboard/KeyboardBuilder.h"
+#include "platform/uikit/ViewRenderer.h"
+
+namespace kt8 {
+
+HostApp::HostApp(const HostOptions& options) : traits_(traitsOf(options.model)) {
+    setDeviceRoot(options.device);
+    loadKeyboardFramework(traits_.keyboard, options.absentClasses);
+    const HostIdentity identity{"kt8-host", {"com.keytint8.host", "com.apple.UIKit", "com.apple.Foundation", "com.apple.CoreGraphics"}};
+    libraries_ = loadSubstrateLibraries(identity);
+}
+
+std::string HostApp::globalisSwitchJSON() const {
+    for (const LoadedLibrary& library : libraries_)
+        if (const auto* flag = static_cast<const BOOL*>(::dlsym(library.handle, "GlobalisSwitch")))
+            return std::to_string(static_cast<int>(*flag));
+    return "null";
+}
+
+std::optional<std::string> HostApp::build(const BuildRequest& request, std::string* error) {
+    NSAutoreleasePool pool;
+    std::vector<std::string> logLines;
+    BuiltKeyboard keyboard;
+    {
+        SystemLogObserver observer([&](const std::string& line) { logLines.push_back(line); });
+        keyboard = buildKeyboard(request.orientation, request.backdropFrame);
+    }
+
+    if (request.screenshot) {
+        auto pixels = renderView(keyboard.keyboard.get(), traits_.scale);
+        const std::vector<std::uint8_t> png = pixels ? gfx::encodePNG(*pixels) : std::vector<std::uint8_t>{};
+        if (png.empty()) {
+            if (error) *error = "cannot render the keyboard";
+            return std::nullopt;
+        }
+        if (!atomicWriteFile(*request.screenshot, png, error)) return std::nullopt;
+    }
+
+    std::string log;
+    for (const std::string& line : logLines) log += (log.empty() ? "" : ",") + jsonString(line);
+    return "{\"orientation\":" + std::to_string(keyboard.orientation) + ",\"keyboardSize\":[" + jsonNumber(keyboard.size.width) +
+           "," + jsonNumber(keyboard.size.height) + "],\"lightKeyboard\":" + (keyboard.lightKeyboard ? "true" : "false") +
+           ",\"GlobalisSwitch\":" + globalisSwitchJSON() + ",\"log\":[" + log + "],\"backdrop\":" + viewTreeJSON(keyboard.backdrop.get()) + "}";
+}
+
+}  // namespace kt8

@@ -1,0 +1,43 @@
+#pragma once
+// A host app standing in for any app that shows a keyboard: at its start the keyboard framework
+// and the substrate loader run, then each build reports the keyboard as one line of JSON.
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/device/DeviceModel.h"
+#include "platform/device/LibraryLoader.h"
+
+namespace kt8 {
+
+struct HostOptions {
+    std::filesystem::path device;
+    DeviceModel model = DeviceModel::Phone;
+    std::set<std::string> absentClasses;  // keyboard classes this system's framework lacks
+};
+
+struct BuildRequest {
+    int orientation = 1;
+    std::optional<CGRect> backdropFrame;
+    std::optional<std::filesystem::path> screenshot;
+};
+
+class HostApp {
+public:
+    explicit HostApp(const HostOptions& options);
+
+    // One keyboard build: the JSON line, or nothing with a reason when the screenshot fails.
+    std::optional<std::string> build(const BuildRequest& request, std::string* error);
+
+    const std::vector<LoadedLibrary>& libraries() const { return libraries_; }
+
+private:
+    std::string globalisSwitchJSON() const;
+
+    DeviceTraits traits_;
+    std::vector<LoadedLibrary> libraries_;
+};
+
+}  // namespace kt8

@@ -1,0 +1,17 @@
+#pragma once
+// A view tree as JSON: class, frame, background colour, mask, picture of image views, and the
+// children from bottom to top.
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/types.h"
+
+class UIView;
+
+namespace kt8 {
+
+std::string viewTreeJSON(const UIView* view);
+std::string jsonNumber(CGFloat value);
+std::string jsonString(std::string_view text);
+
+}  // namespace kt8

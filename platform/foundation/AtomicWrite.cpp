@@ -1,0 +1,79 @@
+#include "platform/foundation/AtomicWrite.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kt8 {
+
+namespace {
+
+std::string reason(const std::string& what, const std::filesystem::path& path, int err) {
+    return what + " " + path.string() + ": " + std::strerror(err);
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error) {
+    const std::filesystem::path folder = hostPath.parent_path();
+    std::string temporary = (folder / ("." + hostPath.filename().string() + ".XXXXXX")).string();
+    // mkstemp creates the file exclusively with owner-only access: nobody can swap or read it
+    // before it is complete.
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        if (error) *error = reason("cannot create a file in", folder, errno);
+        return false;
+    }
+    bool ok = writeAll(fd, bytes);
+    int err = errno;
+    if (ok && ::fchmod(fd, 0644) != 0) ok = false, err = errno;
+    if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (ok && ::rename(temporary.c_str(), hostPath.c_str()) != 0) ok = false, err = errno;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        if (error) *error = reason("cannot write", hostPath, err);
+        return false;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool readWholeFile(const std::filesystem::path& hostPath, std::size_t limit, std::string& contents) {
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= limit;
+    contents.clear();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        contents.append(buffer, static_cast<std::size_t>(n));
+        if (contents.size() > limit) ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace kt8

@@ -1,0 +1,17 @@
+#pragma once
+// Replacing a file whole: readers see the old contents or the new, never a mixture.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace kt8 {
+
+// Writes to a fresh temporary file in the same folder, flushes it to disk and renames it over
+// `hostPath`. On failure the old file is untouched, the temporary is removed and `error` says why.
+bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error);
+
+// Reads a whole file of at most `limit` bytes; false for a missing, unreadable or larger file.
+bool readWholeFile(const std::filesystem::path& hostPath, std::size_t limit, std::string& contents);
+
+}  // namespace kt8

@@ -1,0 +1,16 @@
+#pragma once
+// Every absolute device path ("/var/mobile/...") lives inside a device root folder on the host.
+// Only the platform knows where that is; the deliverables keep their fixed device paths.
+#include <filesystem>
+#include <string_view>
+
+namespace kt8 {
+
+void setDeviceRoot(const std::filesystem::path& hostFolder);
+const std::filesystem::path& deviceRoot();
+
+// The host file for a device path. ".." never climbs above the device's "/", as on the device
+// itself, so no device path can name a file outside the root.
+std::filesystem::path hostPathFor(std::string_view devicePath);
+
+}  // namespace kt8

@@ -1,0 +1,88 @@
+#include "platform/foundation/NSDictionary.h"
+
+#include "platform/foundation/AtomicWrite.h"
+#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/PropertyListObjects.h"
+#include "platform/foundation/plist/plist.h"
+
+KT8_OBJC_CLASS_IMPL(NSArray, NSObject)
+KT8_OBJC_CLASS_IMPL(NSDictionary, NSObject)
+KT8_OBJC_CLASS_IMPL(NSMutableDictionary, NSDictionary)
+
+NSArray* NSArray::arrayWithObjects(std::vector<Ref<NSObject>> objects) {
+    NSArray* array = alloc();
+    array->objects_ = std::move(objects);
+    array->autorelease();
+    return array;
+}
+
+NSDictionary* NSDictionary::dictionaryWithContentsOfFile(const NSString* path) {
+    NSDictionary* dict = alloc()->initWithContentsOfFile(path);
+    if (dict) dict->autorelease();
+    return dict;
+}
+
+NSDictionary* NSDictionary::initWithContentsOfFile(const NSString* path) {
+    NSAutoreleasePool pool;
+    const auto* loaded = path ? dynamic_cast<const NSDictionary*>(kt8::readPropertyListFile(path->string())) : nullptr;
+    if (!loaded) {
+        release();
+        return nullptr;
+    }
+    storage_ = loaded->storage_;
+    return this;
+}
+
+NSObject* NSDictionary::objectForKey(const NSString* key) const {
+    if (!key) return nullptr;
+    auto found = storage_.find(key->string());
+    return found == storage_.end() ? nullptr : found->second.get();
+}
+
+bool NSDictionary::writeToFile(const NSString* path, std::string* error) const {
+    auto value = kt8::propertyListFromObject(this);
+    if (!path || !value) {
+        if (error) *error = "the dictionary holds a value that a property list cannot";
+        return false;
+    }
+    const std::string xml = plist::writeXml(*value);
+    return kt8::atomicWriteFile(kt8::hostPathFor(path->string()),
+                                std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), error);
+}
+
+BOOL NSDictionary::writeToFile(const NSString* path, BOOL atomically) const {
+    // Every write here replaces the file whole; a torn settings file would be read by other apps.
+    (void)atomically;
+    return writeToFile(path, static_cast<std::string*>(nullptr)) ? YES : NO;
+}
+
+NSMutableDictionary* NSMutableDictionary::dictionary() {
+    NSMutableDictionary* dict = alloc();
+    dict->autorelease();
+    return dict;
+}
+
+NSMutableDictionary* NSMutableDictionary::initWithCapacity(NSUInteger capacity) {
+    (void)capacity;  // a tree map has no capacity to reserve
+    return this;
+}
+
+NSMutableDictionary* NSMutableDictionary::initWithContentsOfFile(const NSString* path) {
+    return static_cast<NSMutableDictionary*>(NSDictionary::initWithContentsOfFile(path));
+}
+
+void NSMutableDictionary::setObject(NSObject* object, const NSString* key) {
+    if (!key || !object) return;
+    storage_[key->string()] = Ref<NSObject>(object);
+}
+
+void NSMutableDictionary::setValue(NSObject* value, const NSString* key) {
+    if (value)
+        setObject(value, key);
+    else
+        removeObjectForKey(key);
+}
+
+void NSMutableDictionary::removeObjectForKey(const NSString* key) {
+    if (key) storage_.erase(key->string());
+}

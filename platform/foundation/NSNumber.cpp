@@ -1,0 +1,53 @@
+#include "platform/foundation/NSNumber.h"
+
+#include <charconv>
+
+KT8_OBJC_CLASS_IMPL(NSNumber, NSObject)
+KT8_OBJC_CLASS_IMPL(NSDate, NSObject)
+KT8_OBJC_CLASS_IMPL(NSData, NSObject)
+
+NSNumber* NSNumber::make(Storage value) {
+    NSNumber* n = alloc();
+    n->value_ = value;
+    n->autorelease();
+    return n;
+}
+
+NSNumber* NSNumber::numberWithFloat(float value) { return make(static_cast<double>(value)); }
+NSNumber* NSNumber::numberWithDouble(double value) { return make(value); }
+NSNumber* NSNumber::numberWithLongLong(long long value) { return make(value); }
+NSNumber* NSNumber::numberWithUnsignedLongLong(unsigned long long value) { return make(value); }
+NSNumber* NSNumber::numberWithBool(bool value) { return make(value); }
+
+double NSNumber::doubleValue() const {
+    return std::visit([](auto v) { return static_cast<double>(v); }, value_);
+}
+
+float NSNumber::floatValue() const {
+    return std::visit([](auto v) { return static_cast<float>(v); }, value_);
+}
+
+std::string NSNumber::description() const {
+    char buffer[64];
+    auto result = std::visit(
+        [&](auto v) {
+            if constexpr (std::is_same_v<decltype(v), bool>) return std::to_chars(buffer, buffer + sizeof buffer, int(v));
+            else return std::to_chars(buffer, buffer + sizeof buffer, v);
+        },
+        value_);
+    return std::string(buffer, result.ptr);
+}
+
+NSDate* NSDate::dateWithTimeIntervalSinceReferenceDate(double seconds) {
+    NSDate* d = alloc();
+    d->seconds_ = seconds;
+    d->autorelease();
+    return d;
+}
+
+NSData* NSData::dataWithBytes(std::vector<std::uint8_t> bytes) {
+    NSData* d = alloc();
+    d->bytes_ = std::move(bytes);
+    d->autorelease();
+    return d;
+}

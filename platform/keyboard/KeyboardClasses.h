@@ -1,0 +1,30 @@
+#pragma once
+// The platform's private keyboard classes. Apps and libraries reach them only through the
+// runtime, by name: the classes below are registered when the keyboard framework loads.
+#include <set>
+#include <string>
+
+#include "platform/cg/CGGeometry.h"
+
+enum UIInterfaceOrientation : int {
+    UIInterfaceOrientationPortrait = 1,
+    UIInterfaceOrientationPortraitUpsideDown = 2,
+    UIInterfaceOrientationLandscapeRight = 3,
+    UIInterfaceOrientationLandscapeLeft = 4,
+};
+
+namespace kt8 {
+
+struct KeyboardMetrics {
+    CGSize portrait;
+    CGSize landscape;
+};
+
+inline constexpr KeyboardMetrics kPhoneKeyboard{{320, 216}, {568, 162}};
+inline constexpr KeyboardMetrics kPadKeyboard{{768, 264}, {1024, 352}};
+
+// Registers "UIKeyboard", "UIKBInputBackdropView" and "UIKBRenderConfig" with their methods.
+// Names in `absent` are left out, as on a system whose framework lacks them.
+void loadKeyboardFramework(const KeyboardMetrics& metrics, const std::set<std::string>& absent = {});
+
+}  // namespace kt8

@@ -1,0 +1,150 @@
+#pragma once
+// The object runtime: classes by name with metaclasses, method tables keyed by selector with type
+// encodings, and message send with inheritance and a per-class lookup cache.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/runtime/encoding.h"
+#include "platform/runtime/object.h"
+
+struct objc_method {
+    SEL name;
+    IMP imp;
+    std::string types;
+};
+using Method = objc_method*;
+
+// Bumped by every change that can alter a lookup, so stale caches notice at their next probe.
+extern std::atomic<std::uint64_t> kt8MethodTableEpoch;
+
+struct MethodCache {
+    struct Entry {
+        SEL sel = nullptr;
+        const objc_method* method = nullptr;
+    };
+    std::vector<Entry> entries;
+    std::size_t count = 0;
+    std::uint64_t epoch = 0;
+
+    const objc_method* find(SEL sel) const {
+        if (epoch != kt8MethodTableEpoch.load(std::memory_order_relaxed) || entries.empty()) return nullptr;
+        const std::size_t mask = entries.size() - 1;
+        for (std::size_t i = (reinterpret_cast<std::uintptr_t>(sel) >> 3) & mask;; i = (i + 1) & mask) {
+            const Entry& e = entries[i];
+            if (e.sel == sel) return e.method;
+            if (!e.sel) return nullptr;
+        }
+    }
+    void insert(SEL sel, const objc_method* method);
+};
+
+using InstanceFactory = std::function<NSObject*()>;
+
+struct objc_class : NSObject {
+    std::string name;
+    Class superclass = nullptr;
+    bool isMetaclass = false;
+    InstanceFactory factory;  // set on classes that C++ code can instantiate
+    std::unordered_map<SEL, std::unique_ptr<objc_method>> methods;
+    mutable MethodCache cache;
+
+    std::string description() const override { return name; }
+};
+
+SEL sel_registerName(const char* name);
+const char* sel_getName(SEL sel);
+
+Class objc_getClass(const char* name);
+Class object_getClass(id object);
+const char* class_getName(Class cls);
+Class class_getSuperclass(Class cls);
+BOOL class_isMetaClass(Class cls);
+
+// A new class (with its metaclass) below `superclass`; not findable by name until registered.
+Class objc_allocateClassPair(Class superclass, const char* name);
+void objc_registerClassPair(Class cls);
+// Registers a class whose instances are made by C++ code; answers the class already registered
+// under that name if there is one.
+Class kt8_registerClass(const char* name, Class superclass, InstanceFactory factory);
+
+BOOL class_addMethod(Class cls, SEL name, IMP imp, const char* types);
+IMP class_replaceMethod(Class cls, SEL name, IMP imp, const char* types);
+Method class_getInstanceMethod(Class cls, SEL name);
+Method class_getClassMethod(Class cls, SEL name);
+IMP class_getMethodImplementation(Class cls, SEL name);
+BOOL class_respondsToSelector(Class cls, SEL name);
+const char* method_getTypeEncoding(Method method);
+IMP method_getImplementation(Method method);
+NSObject* class_createInstance(Class cls);
+
+// The method a send of `sel` to an instance of `cls` runs, or null.
+const objc_method* kt8_lookUpMethod(Class cls, SEL sel);
+
+[[noreturn]] void kt8_unrecognizedSelector(id receiver, SEL sel);
+[[noreturn]] void kt8_signatureMismatch(id receiver, SEL sel, const objc_method* method,
+                                        const std::string& expected);
+
+#if !defined(NDEBUG)
+#define KT8_CHECK_SIGNATURES 1
+#else
+#define KT8_CHECK_SIGNATURES 0
+#endif
+
+inline const objc_method* kt8_findMethod(Class cls, SEL sel) {
+    if (const objc_method* cached = cls->cache.find(sel)) return cached;
+    return kt8_lookUpMethod(cls, sel);
+}
+
+// A typed message send. A message to nil does nothing and answers zero.
+template <class R = id, class... Args>
+R objc_msgSend(id self, SEL op, Args... args) {
+    if (!self) {
+        if constexpr (std::is_void_v<R>) return;
+        else return R{};
+    }
+    const objc_method* method = kt8_findMethod(object_getClass(self), op);
+    if (!method) kt8_unrecognizedSelector(self, op);
+#if KT8_CHECK_SIGNATURES
+    const std::string& expected = methodEncodingOf<R, id, SEL, Args...>();
+    if (normalizedEncoding(method->types.c_str()) != expected)
+        kt8_signatureMismatch(self, op, method, expected);
+#endif
+    using Fn = R (*)(id, SEL, Args...);
+    return reinterpret_cast<Fn>(method->imp)(self, op, args...);
+}
+
+// Calls an implementation the caller already holds (a saved one) with its own signature.
+template <class R, class... Args>
+R kt8_callIMP(IMP imp, id self, SEL op, Args... args) {
+    using Fn = R (*)(id, SEL, Args...);
+    return reinterpret_cast<Fn>(imp)(self, op, args...);
+}
+
+template <class Fn>
+IMP kt8_imp(Fn* function) {
+    return reinterpret_cast<IMP>(function);
+}
+
+// Declares the runtime class of a C++ platform class and its two-phase creation.
+#define KT8_OBJC_CLASS(Name)                                                                   \
+public:                                                                                        \
+    static Class classObject();                                                                \
+    static Name* alloc() { return static_cast<Name*>(class_createInstance(classObject())); } \
+                                                                                               \
+private:
+
+// Defines it; the class is registered when the library holding it is loaded.
+#define KT8_OBJC_CLASS_IMPL(Name, Super)                                                                 \
+    Class Name::classObject() {                                                                          \
+        static const Class cls = kt8_registerClass(#Name, Super::classObject(),                          \
+                                                   []() -> NSObject* { return new Name; });              \
+        return cls;                                                                                      \
+    }                                                                                                    \
+    namespace {                                                                                          \
+    [[maybe_unused]] const Class kt8_registered_##Name = Name::classObject();                            \
+    }

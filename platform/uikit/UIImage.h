@@ -1,0 +1,40 @@
+#pragma once
+// Pictures: a shared bitmap, its pixels per point and its orientation code.
+#include <memory>
+
+#include "platform/cg/CGGeometry.h"
+#include "platform/foundation/NSString.h"
+#include "platform/graphics/bitmap.h"
+
+using CGImageRef = std::shared_ptr<const kt8::gfx::Bitmap>;
+
+enum UIImageOrientation : NSInteger {
+    UIImageOrientationUp,
+    UIImageOrientationDown,
+    UIImageOrientationLeft,
+    UIImageOrientationRight,
+    UIImageOrientationUpMirrored,
+    UIImageOrientationDownMirrored,
+    UIImageOrientationLeftMirrored,
+    UIImageOrientationRightMirrored,
+};
+
+class UIImage : public NSObject {
+    KT8_OBJC_CLASS(UIImage)
+public:
+    // Nothing for a missing or undecodable file.
+    static UIImage* imageWithContentsOfFile(const NSString* path);  // autoreleased
+    static UIImage* imageWithCGImage(CGImageRef image, CGFloat scale = 1,
+                                     UIImageOrientation orientation = UIImageOrientationUp);
+
+    // In points, with the orientation applied: the left and right codes swap width and height.
+    CGSize size() const;
+    CGFloat scale() const { return scale_; }
+    UIImageOrientation imageOrientation() const { return orientation_; }
+    CGImageRef CGImage() const { return bitmap_; }
+
+private:
+    CGImageRef bitmap_;
+    CGFloat scale_ = 1;
+    UIImageOrientation orientation_ = UIImageOrientationUp;
+};

@@ -1,0 +1,100 @@
+#include "platform/uikit/UIView.h"
+
+#include <algorithm>
+
+#include "platform/graphics/canvas.h"
+#include "platform/uikit/UIKitBridge.h"
+
+KT8_OBJC_CLASS_IMPL(UIView, NSObject)
+
+UIView::~UIView() {
+    for (const Ref<UIView>& child : subviews_) child->superview_ = nullptr;
+}
+
+UIView* UIView::initWithFrame(CGRect frame) {
+    setFrame(frame);
+    return this;
+}
+
+CGRect UIView::frame() const {
+    const CGRect local = CGRectMake(-bounds_.size.width / 2, -bounds_.size.height / 2, bounds_.size.width, bounds_.size.height);
+    CGRect box = CGRectApplyAffineTransform(local, transform_);
+    box.origin.x += center_.x;
+    box.origin.y += center_.y;
+    return box;
+}
+
+void UIView::setFrame(CGRect frame) {
+    frame = CGRectStandardize(frame);
+    center_ = CGPointMake(frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2);
+    // With a transform in place the frame is only a bounding box; the bounds keep their size.
+    if (CGAffineTransformIsIdentity(transform_)) setBounds(CGRectMake(bounds_.origin.x, bounds_.origin.y, frame.size.width, frame.size.height));
+}
+
+void UIView::setBounds(CGRect bounds) {
+    const CGSize oldSize = bounds_.size;
+    bounds_ = bounds;
+    if (!(oldSize == bounds.size)) resizeSubviews(oldSize);
+}
+
+void UIView::addSubview(UIView* view) {
+    if (!view || view == this) return;
+    Ref<UIView> keep(view);
+    view->removeFromSuperview();
+    view->superview_ = this;
+    subviews_.push_back(keep);
+}
+
+void UIView::removeFromSuperview() {
+    UIView* parent = std::exchange(superview_, nullptr);
+    if (!parent) return;
+    Ref<UIView> keep(this);  // the parent's reference may be the last one
+    std::erase_if(parent->subviews_, [this](const Ref<UIView>& child) { return child.get() == this; });
+}
+
+CGAffineTransform UIView::transformToSuperview() const {
+    // Bounds origin at the top-left, then about the center, then to the center's place.
+    CGAffineTransform t = CGAffineTransformMakeTranslation(-bounds_.origin.x - bounds_.size.width / 2,
+                                                           -bounds_.origin.y - bounds_.size.height / 2);
+    t = CGAffineTransformConcat(t, transform_);
+    return CGAffineTransformConcat(t, CGAffineTransformMakeTranslation(center_.x, center_.y));
+}
+
+void UIView::drawContent(kt8::gfx::Canvas& canvas) const {
+    if (backgroundColor_) canvas.fillRect(kt8::toGfx(bounds_), kt8::toGfx(backgroundColor_.get()));
+}
+
+void UIView::resizeSubviews(CGSize oldSize) {
+    for (const Ref<UIView>& child : subviews_) child->resizeWithSuperviewSizeChange(oldSize, bounds_.size);
+}
+
+namespace {
+
+// Shares the change of the parent's length among the flexible parts of one axis, in proportion
+// to their current lengths (evenly when they are all zero).
+void distribute(CGFloat delta, bool flexLead, bool flexSize, bool flexTrail, CGFloat& lead, CGFloat& size, CGFloat& trail) {
+    const int flexible = int(flexLead) + int(flexSize) + int(flexTrail);
+    if (flexible == 0 || delta == 0) return;
+    const CGFloat total = (flexLead ? lead : 0) + (flexSize ? size : 0) + (flexTrail ? trail : 0);
+    auto share = [&](CGFloat part) { return total > 0 ? delta * part / total : delta / flexible; };
+    const CGFloat dLead = flexLead ? share(lead) : 0;
+    const CGFloat dSize = flexSize ? share(size) : 0;
+    lead += dLead;
+    size += dSize;
+    trail = trail + delta - dLead - dSize;
+}
+
+}  // namespace
+
+void UIView::resizeWithSuperviewSizeChange(CGSize oldSize, CGSize newSize) {
+    const NSUInteger m = autoresizingMask_;
+    if (m == UIViewAutoresizingNone) return;
+    CGRect f = frame();
+    CGFloat left = f.origin.x, width = f.size.width, right = oldSize.width - f.origin.x - f.size.width;
+    CGFloat top = f.origin.y, height = f.size.height, bottom = oldSize.height - f.origin.y - f.size.height;
+    distribute(newSize.width - oldSize.width, m & UIViewAutoresizingFlexibleLeftMargin, m & UIViewAutoresizingFlexibleWidth,
+               m & UIViewAutoresizingFlexibleRightMargin, left, width, right);
+    distribute(newSize.height - oldSize.height, m & UIViewAutoresizingFlexibleTopMargin, m & UIViewAutoresizingFlexibleHeight,
+               m & UIViewAutoresizingFlexibleBottomMargin, top, height, bottom);
+    setFrame(CGRectMake(left, top, std::max<CGFloat>(0, width), std::max<CGFloat>(0, height)));
+}

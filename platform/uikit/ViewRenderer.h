@@ -1,0 +1,15 @@
+#pragma once
+// Draws a view and everything above it into pixels at a device scale.
+#include <optional>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/uikit/UIView.h"
+
+namespace kt8 {
+
+// A bitmap of the view's bounds at `scale` pixels per point; nothing for an empty view.
+std::optional<gfx::Bitmap> renderView(const UIView* view, CGFloat scale);
+
+void drawViewTree(const UIView* view, gfx::Canvas& canvas);
+
+}  // namespace kt8
