@@ -55,9 +55,10 @@ void requestWorkingFormat(png_structp png, png_infop info) {
 struct Header {
     png_uint_32 width;
     png_uint_32 height;
-    int passes;
 };
 
+// Reads the chunks before the pixel data. libpng allocates nothing that depends on the
+// image's size until its rows are set up, which readPixels does after the size is judged.
 bool readHeader(png_structp png, png_infop info, Header* header) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
@@ -65,21 +66,23 @@ bool readHeader(png_structp png, png_infop info, Header* header) {
     png_read_info(png, info);
     header->width = png_get_image_width(png, info);
     header->height = png_get_image_height(png, info);
-    requestWorkingFormat(png, info);
-    header->passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    return png_get_rowbytes(png, info) == static_cast<png_size_t>(header->width) * 4;
+    return true;
 }
 
-// Each pass of an interlaced image fills in more pixels of the same rows.
-bool readPixels(png_structp png, const Header* header, std::uint8_t* pixels, int stride) {
+bool readPixels(png_structp png, png_infop info, Bitmap* bitmap) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    for (int pass = 0; pass < header->passes; ++pass) {
-        for (png_uint_32 y = 0; y < header->height; ++y) {
-            png_read_row(png, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
-                         nullptr);
+    requestWorkingFormat(png, info);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(bitmap->width()) * 4) {
+        return false;
+    }
+    // Each pass of an interlaced image fills in more pixels of the same rows.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < bitmap->height(); ++y) {
+            png_read_row(png, reinterpret_cast<png_bytep>(bitmap->argbRow(y)), nullptr);
         }
     }
     return true;
@@ -123,7 +126,7 @@ public:
         if (!readHeader(png_, info_, &header)) {
             return refuse(PNGDecodeError::NotDecodable, whyNot);
         }
-        // Judged on the header alone: no pixel memory is taken for a size that is refused.
+        // Judged on the header alone: no pixel or row memory is taken for a refused size.
         if (!Bitmap::sizeIsAllowed(header.width, header.height)) {
             return refuse(PNGDecodeError::TooLarge, whyNot);
         }
@@ -131,7 +134,7 @@ public:
         if (!bitmap) {
             return refuse(PNGDecodeError::TooLarge, whyNot);
         }
-        if (!readPixels(png_, &header, bitmap->data(), bitmap->stride())) {
+        if (!readPixels(png_, info_, &*bitmap)) {
             return refuse(PNGDecodeError::NotDecodable, whyNot);
         }
         premultiplyInPlace(*bitmap);
