@@ -23,6 +23,11 @@ struct Limits {
 // Reads a property list in any of its forms: XML (UTF-8 with or without a byte order mark,
 // or UTF-16), binary "bplist00", or OpenStep text. Damaged, truncated or oversized input
 // gives nullopt as a whole; there is never a partial result.
+//
+// Where the forms allow more than the value tree holds, the file is refused rather than
+// guessed at: a dictionary with a key given twice, a binary null, fill or UID object, a date
+// outside the years 0001 to 9999, a binary container reached twice. Binary sets read as
+// arrays. OpenStep scalars are all strings; its octal escapes are read as Latin-1.
 std::optional<Value> parse(std::span<const std::uint8_t> bytes, const Limits& limits = {});
 
 // Writes the platform's XML form: sorted keys, tab indentation, locale-independent numbers.
