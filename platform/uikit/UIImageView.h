@@ -6,6 +6,7 @@
 class UIImageView : public UIView {
     KT8_OBJC_CLASS(UIImageView)
 public:
+    UIImageView() { setUserInteractionEnabled(NO); }
     // Framed to the picture's size; a view without a picture shows nothing.
     UIImageView* initWithImage(UIImage* image);
     UIImage* image() const { return image_.get(); }

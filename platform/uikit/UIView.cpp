@@ -1,14 +1,21 @@
 #include "platform/uikit/UIView.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/graphics/canvas.h"
+#include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UIKitBridge.h"
+#include "platform/uikit/UIWindow.h"
 
-KT8_OBJC_CLASS_IMPL(UIView, NSObject)
+KT8_OBJC_CLASS_IMPL(UIView, UIResponder)
+
+UIView::UIView() : layer_(adopt(CALayer::alloc())) { layer_->setOwningView(this); }
 
 UIView::~UIView() {
+    layer_->setOwningView(nullptr);
     for (const Ref<UIView>& child : subviews_) child->superview_ = nullptr;
+    for (const Ref<UIGestureRecognizer>& recognizer : recognizers_) recognizer->attachToView(nullptr);
 }
 
 UIView* UIView::initWithFrame(CGRect frame) {
@@ -34,7 +41,10 @@ void UIView::setFrame(CGRect frame) {
 void UIView::setBounds(CGRect bounds) {
     const CGSize oldSize = bounds_.size;
     bounds_ = bounds;
-    if (!(oldSize == bounds.size)) resizeSubviews(oldSize);
+    if (!(oldSize == bounds.size)) {
+        resizeSubviews(oldSize);
+        setNeedsLayout();
+    }
 }
 
 void UIView::addSubview(UIView* view) {
@@ -50,6 +60,104 @@ void UIView::removeFromSuperview() {
     if (!parent) return;
     Ref<UIView> keep(this);  // the parent's reference may be the last one
     std::erase_if(parent->subviews_, [this](const Ref<UIView>& child) { return child.get() == this; });
+}
+
+void UIView::insertSubview(UIView* view, NSUInteger index) {
+    if (!view || view == this) return;
+    Ref<UIView> keep(view);
+    view->removeFromSuperview();
+    view->superview_ = this;
+    subviews_.insert(subviews_.begin() + std::min<std::size_t>(index, subviews_.size()), keep);
+}
+
+void UIView::bringSubviewToFront(UIView* view) {
+    if (view && view->superview_ == this) insertSubview(view, static_cast<NSUInteger>(subviews_.size()));
+}
+
+UIWindow* UIView::window() const {
+    const UIView* top = this;
+    while (top->superview_) top = top->superview_;
+    return dynamic_cast<UIWindow*>(const_cast<UIView*>(top));
+}
+
+bool UIView::isDescendantOfView(const UIView* view) const {
+    for (const UIView* v = this; v; v = v->superview_)
+        if (v == view) return true;
+    return false;
+}
+
+void UIView::addGestureRecognizer(UIGestureRecognizer* recognizer) {
+    if (!recognizer) return;
+    if (UIView* previous = recognizer->view()) previous->removeGestureRecognizer(recognizer);
+    recognizers_.emplace_back(recognizer);
+    recognizer->attachToView(this);
+}
+
+void UIView::removeGestureRecognizer(UIGestureRecognizer* recognizer) {
+    if (!recognizer || recognizer->view() != this) return;
+    recognizer->attachToView(nullptr);
+    std::erase_if(recognizers_, [&](const Ref<UIGestureRecognizer>& r) { return r.get() == recognizer; });
+}
+
+bool UIView::pointInside(CGPoint point, UIEvent*) const { return CGRectContainsPoint(bounds_, point); }
+
+UIView* UIView::hitTest(CGPoint point, UIEvent* event) {
+    if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01f || !pointInside(point, event)) return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        const CGAffineTransform toChild = (*it)->transformToSuperview();
+        if (!CGAffineTransformIsInvertible(toChild)) continue;
+        if (UIView* hit = (*it)->hitTest(CGPointApplyAffineTransform(point, CGAffineTransformInvert(toChild)), event)) return hit;
+    }
+    return this;
+}
+
+CGAffineTransform UIView::transformToWindow() const {
+    CGAffineTransform t = CGAffineTransformIdentity;
+    for (const UIView* v = this; v->superview_; v = v->superview_) t = CGAffineTransformConcat(t, v->transformToSuperview());
+    return t;
+}
+
+CGPoint UIView::convertPointFromWindow(CGPoint windowPoint) const {
+    const CGAffineTransform t = transformToWindow();
+    if (!CGAffineTransformIsInvertible(t)) {
+        const CGFloat nan = std::numeric_limits<CGFloat>::quiet_NaN();
+        return CGPointMake(nan, nan);  // a collapsed view has no point under any other
+    }
+    return CGPointApplyAffineTransform(windowPoint, CGAffineTransformInvert(t));
+}
+
+CGPoint UIView::convertPoint(CGPoint point, const UIView* toView) const {
+    const CGPoint inWindow = CGPointApplyAffineTransform(point, transformToWindow());
+    return toView ? toView->convertPointFromWindow(inWindow) : inWindow;
+}
+
+CGPoint UIView::convertPointFromView(CGPoint point, const UIView* fromView) const {
+    return convertPointFromWindow(fromView ? CGPointApplyAffineTransform(point, fromView->transformToWindow()) : point);
+}
+
+CGRect UIView::convertRect(CGRect rect, const UIView* toView) const {
+    CGAffineTransform t = transformToWindow();
+    if (toView) {
+        const CGAffineTransform back = toView->transformToWindow();
+        t = CGAffineTransformConcat(t, CGAffineTransformInvert(back));
+    }
+    return CGRectApplyAffineTransform(rect, t);
+}
+
+void UIView::setNeedsLayout() { needsLayout_ = true; }
+
+void UIView::layoutIfNeeded() {
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layoutSubviews();
+    }
+    const auto children = subviews_;
+    for (const Ref<UIView>& child : children) child->layoutIfNeeded();
+}
+
+UIResponder* UIView::nextResponder() const {
+    if (viewController_) return viewController_;
+    return superview_;
 }
 
 CGAffineTransform UIView::transformToSuperview() const {

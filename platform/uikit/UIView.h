@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "platform/cg/CGGeometry.h"
+#include "platform/foundation/NSString.h"
+#include "platform/uikit/CALayer.h"
 #include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIResponder.h"
 
 namespace kt8::gfx {
 class Canvas;
@@ -20,9 +23,12 @@ enum UIViewAutoresizing : NSUInteger {
     UIViewAutoresizingFlexibleBottomMargin = 1 << 5,
 };
 
-class UIView : public NSObject {
+class UIWindow;
+
+class UIView : public UIResponder {
     KT8_OBJC_CLASS(UIView)
 public:
+    UIView();
     ~UIView() override;
 
     UIView* init() { return initWithFrame(CGRectZero); }
@@ -45,18 +51,59 @@ public:
     void setClipsToBounds(BOOL clips) { clipsToBounds_ = clips; }
     BOOL isHidden() const { return hidden_; }
     void setHidden(BOOL hidden) { hidden_ = hidden; }
+    CGFloat alpha() const { return alpha_; }
+    void setAlpha(CGFloat alpha) { alpha_ = alpha; }
+    BOOL isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(BOOL enabled) { userInteractionEnabled_ = enabled; }
+    NSInteger tag() const { return tag_; }
+    void setTag(NSInteger tag) { tag_ = tag; }
+    // How scripts, tests and assistive tools name the view.
+    NSString* accessibilityLabel() const { return accessibilityLabel_.get(); }
+    void setAccessibilityLabel(NSString* label) { accessibilityLabel_ = label; }
+    CALayer* layer() const { return layer_.get(); }
 
     UIView* superview() const { return superview_; }
     const std::vector<Ref<UIView>>& subviews() const { return subviews_; }
     // The child goes above all existing children; the parent keeps it alive.
     void addSubview(UIView* view);
     void removeFromSuperview();
+    void insertSubview(UIView* view, NSUInteger index);
+    void bringSubviewToFront(UIView* view);
+    UIWindow* window() const;
+    bool isDescendantOfView(const UIView* view) const;
+
+    // The view keeps its recognisers; each watches the touches that begin on this view.
+    void addGestureRecognizer(UIGestureRecognizer* recognizer);
+    void removeGestureRecognizer(UIGestureRecognizer* recognizer);
+    const std::vector<Ref<UIGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+
+    // The deepest visible, interactive view under `point` (in this view's coordinates), later
+    // children first; a transform that cannot be inverted simply misses.
+    virtual UIView* hitTest(CGPoint point, UIEvent* event);
+    virtual bool pointInside(CGPoint point, UIEvent* event) const;
+    CGPoint convertPoint(CGPoint point, const UIView* toView) const;
+    CGPoint convertPointFromView(CGPoint point, const UIView* fromView) const;
+    CGPoint convertPointFromWindow(CGPoint windowPoint) const;
+    CGRect convertRect(CGRect rect, const UIView* toView) const;
+    // Maps this view's bounds coordinates to its window's (or its topmost ancestor's).
+    CGAffineTransform transformToWindow() const;
+
+    // Layout: `layoutSubviews` runs before the next drawing after `setNeedsLayout`.
+    virtual void layoutSubviews() {}
+    void setNeedsLayout();
+    void layoutIfNeeded();
+
+    // The next responder: the view controller whose view this is, else the superview.
+    UIResponder* nextResponder() const override;
+    void setViewController(UIResponder* controller) { viewController_ = controller; }
 
     // The transform that maps this view's bounds coordinates into its superview's coordinates.
     CGAffineTransform transformToSuperview() const;
 
     // Paints what this view itself shows, in its own bounds coordinates, below its children.
     virtual void drawContent(kt8::gfx::Canvas& canvas) const;
+    // Paints above the children (a control's focus ring, a scroll indicator); nothing by default.
+    virtual void drawOverlay(kt8::gfx::Canvas&) const {}
 
 protected:
     void resizeSubviews(CGSize oldSize);
@@ -70,6 +117,14 @@ private:
     NSUInteger autoresizingMask_ = UIViewAutoresizingNone;
     BOOL clipsToBounds_ = NO;
     BOOL hidden_ = NO;
+    BOOL userInteractionEnabled_ = YES;
+    CGFloat alpha_ = 1;
+    NSInteger tag_ = 0;
+    bool needsLayout_ = true;
+    Ref<NSString> accessibilityLabel_;
+    Ref<CALayer> layer_;
     UIView* superview_ = nullptr;  // not owning: the parent owns its children
+    UIResponder* viewController_ = nullptr;  // not owning: the controller owns its view
     std::vector<Ref<UIView>> subviews_;
+    std::vector<Ref<UIGestureRecognizer>> recognizers_;
 };

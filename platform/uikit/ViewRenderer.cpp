@@ -12,12 +12,21 @@ void drawViewTree(const UIView* view, gfx::Canvas& canvas) {
     canvas.save();
     if (view->clipsToBounds()) canvas.clipToRect(toGfx(view->bounds()));
     view->drawContent(canvas);
+    const CALayer* layer = view->layer();
+    for (const Ref<CALayer>& sublayer : layer->sublayers()) {
+        canvas.save();
+        canvas.translate(double(sublayer->frame().origin.x), double(sublayer->frame().origin.y));
+        sublayer->drawInCanvas(canvas);
+        canvas.restore();
+    }
     for (const Ref<UIView>& child : view->subviews()) {
         canvas.save();
         canvas.concat(toGfx(child->transformToSuperview()));
         drawViewTree(child.get(), canvas);
         canvas.restore();
     }
+    view->drawOverlay(canvas);
+    layer->drawBorder(canvas, view->bounds());
     canvas.restore();
 }
 

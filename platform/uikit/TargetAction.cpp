@@ -1,0 +1,17 @@
+#include "platform/uikit/TargetAction.h"
+
+namespace kt8 {
+
+bool sendAction(SEL action, id target, id sender) {
+    if (!target || !action) return false;
+    const objc_method* method = kt8_findMethod(object_getClass(target), action);
+    if (!method) return false;
+    // "v@:" takes nothing; "v@:@" takes the sender.
+    if (normalizedEncoding(method->types.c_str()).size() > 3)
+        objc_msgSend<void>(target, action, sender);
+    else
+        objc_msgSend<void>(target, action);
+    return true;
+}
+
+}  // namespace kt8

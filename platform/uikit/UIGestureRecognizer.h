@@ -1,0 +1,63 @@
+#pragma once
+// Gesture recognisers: they watch the touches that begin on their view and send their actions
+// at every step of a gesture.
+#include <vector>
+
+#include "platform/uikit/UIResponder.h"
+
+enum UIGestureRecognizerState : NSInteger {
+    UIGestureRecognizerStatePossible = 0,
+    UIGestureRecognizerStateBegan = 1,
+    UIGestureRecognizerStateChanged = 2,
+    UIGestureRecognizerStateEnded = 3,
+    UIGestureRecognizerStateCancelled = 4,
+    UIGestureRecognizerStateFailed = 5,
+    UIGestureRecognizerStateRecognized = UIGestureRecognizerStateEnded,
+};
+
+class UIGestureRecognizer : public NSObject {
+    KT8_OBJC_CLASS(UIGestureRecognizer)
+public:
+    UIGestureRecognizer* initWithTarget(id target, SEL action);
+    void addTarget(id target, SEL action);
+
+    UIGestureRecognizerState state() const { return state_; }
+    UIView* view() const { return view_; }
+    BOOL isEnabled() const { return enabled_; }
+    void setEnabled(BOOL enabled) { enabled_ = enabled; }
+    NSUInteger numberOfTouches() const;
+    CGPoint locationInView(const UIView* view) const;
+
+    // Touches of this recogniser's view (or a view inside it), as the application delivers them.
+    virtual void touchesBegan(const UITouchSet& touches, UIEvent* event);
+    virtual void touchesMoved(const UITouchSet& touches, UIEvent* event);
+    virtual void touchesEnded(const UITouchSet& touches, UIEvent* event);
+    virtual void touchesCancelled(const UITouchSet& touches, UIEvent* event);
+    // Back to the possible state, with the gesture's totals cleared.
+    virtual void reset();
+
+    // Moves to `state` if the transition table allows it, sending the actions for a step of
+    // the gesture; answers whether it moved.
+    bool setState(UIGestureRecognizerState state);
+    // Another recogniser took the gesture: a possible one fails, one under way is cancelled.
+    void preventedByOtherRecognizer();
+
+    // Set by UIView::addGestureRecognizer; the view owns the recogniser.
+    void attachToView(UIView* view) { view_ = view; }
+
+protected:
+    const std::vector<UITouch*>& trackedTouches() const { return touches_; }
+    void trackTouches(const UITouchSet& touches);
+    void forgetTouches(const UITouchSet& touches);
+
+private:
+    struct TargetAction {
+        id target;  // not owned
+        SEL action;
+    };
+    std::vector<TargetAction> targets_;
+    std::vector<UITouch*> touches_;  // owned by the event while on screen
+    UIView* view_ = nullptr;  // not owned
+    UIGestureRecognizerState state_ = UIGestureRecognizerStatePossible;
+    BOOL enabled_ = YES;
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/uikit/UIView.h"
+
+class UIViewController;
+
+// The app's window: the root of its view tree, and where touches enter it.
+class UIWindow : public UIView {
+    KT8_OBJC_CLASS(UIWindow)
+public:
+    UIViewController* rootViewController() const { return root_.get(); }
+    // The root's view fills the window and follows its size.
+    void setRootViewController(UIViewController* controller);
+    void makeKeyAndVisible();
+    BOOL isKeyWindow() const;
+
+    // Delivers the touches of one moment to the recognisers watching them and to their views.
+    virtual void sendEvent(UIEvent* event);
+
+private:
+    Ref<UIViewController> root_;
+};
