@@ -38,7 +38,7 @@ bool createDevice(const fs::path& root, const DeviceInfo& info, const InstallSou
         kLoaderLibraryFolder,
         "/var/log",
         "/System/Library/CoreServices",
-        "/Applications/Keytint8Settings.app",
+        kAppBundleFolder,
     };
     for (const char* folder : folders) {
         std::error_code ec;
@@ -49,6 +49,10 @@ bool createDevice(const fs::path& root, const DeviceInfo& info, const InstallSou
     const fs::path loaderFolder = inside(root, kLoaderLibraryFolder);
     if (!copyInto(library, loaderFolder / "Keytint8.dylib", error)) return false;
     if (!copyInto(sources.buildLibFolder / "Keytint8.plist", loaderFolder / "Keytint8.plist", error)) return false;
+
+    std::error_code ec;
+    fs::copy(sources.appBundleFolder(), inside(root, kAppBundleFolder), fs::copy_options::overwrite_existing, ec);
+    if (ec) return fail(error, "cannot install the settings app from " + sources.appBundleFolder().string() + ": " + ec.message());
 
     plist::Dictionary record;
     record.emplace("Model", std::string(traitsOf(info.model).name));

@@ -20,7 +20,12 @@ struct DeviceInfo {
 // What installation puts on a new device, taken from a build.
 struct InstallSources {
     std::filesystem::path buildLibFolder;  // holds arch32/Keytint8.dylib, arch64/... and Keytint8.plist
+    // The settings app's bundle resources as the build makes them (share/Keytint8Settings.app next
+    // to the lib folder).
+    std::filesystem::path appBundleFolder() const { return buildLibFolder.parent_path() / "share" / "Keytint8Settings.app"; }
 };
+
+inline constexpr const char* kAppBundleFolder = "/Applications/Keytint8Settings.app";
 
 // Lays out a fresh device at `root`; false with a reason when it cannot.
 bool createDevice(const std::filesystem::path& root, const DeviceInfo& info, const InstallSources& sources, std::string* error);
