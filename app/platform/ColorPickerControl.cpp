@@ -1,0 +1,96 @@
+#include "app/platform/ColorPickerControl.h"
+
+#include <algorithm>
+
+#include "app/platform/ColorPickerParts.h"
+#include "platform/uikit/CALayer.h"
+
+KT8_OBJC_CLASS_IMPL(ColorPickerControl, UIControl)
+
+const ColorPreset kColorPresets[6] = {
+    {"red", {0.0f, 1, 1, 1}},          {"yellow", {1.0f / 6, 1, 1, 1}}, {"green", {2.0f / 6, 1, 1, 1}},
+    {"cyan", {1.0f / 2, 1, 1, 1}},     {"blue", {4.0f / 6, 1, 1, 1}},   {"magenta", {5.0f / 6, 1, 1, 1}},
+};
+
+namespace {
+template <class Part>
+Ref<Part> makePart(ColorPickerControl* picker, const char* label) {
+    Ref<Part> part = adopt(Part::alloc());
+    part->initWithFrame(CGRectZero);
+    part->setPicker(picker);
+    part->setAccessibilityLabel(NSString::stringWithUTF8String(label));
+    picker->addSubview(part.get());
+    return part;
+}
+}  // namespace
+
+ColorPickerControl::ColorPickerControl() : color_(UIColor::whiteColor()), oldColor_(UIColor::whiteColor()) {}
+
+ColorPickerControl::~ColorPickerControl() {
+    // The parts may outlive the picker in someone else's hands; they must not call back into it.
+    for (const Ref<UIView>& child : subviews())
+        if (auto* part = dynamic_cast<ColorPickerPart*>(child.get())) part->setPicker(nullptr);
+}
+
+ColorPickerControl* ColorPickerControl::initWithFrame(CGRect frame) {
+    UIControl::initWithFrame(frame);
+    background_ = CAGradientLayer::layer();
+    background_->setColors({*UIColor::colorWithRed(29 / 255.0f, 98 / 255.0f, 240 / 255.0f, 1)->CGColor(),
+                            *UIColor::colorWithRed(0, 140 / 255.0f, 1, 1)->CGColor()});
+    layer()->insertSublayer(background_.get(), 0);
+    wheel_ = makePart<ColorWheelView>(this, "hue and saturation");
+    brightness_ = makePart<ColorSliderView>(this, "brightness");
+    brightness_->setChannel(ColorSliderView::Channel::Brightness);
+    alpha_ = makePart<ColorSliderView>(this, "alpha");
+    alpha_->setChannel(ColorSliderView::Channel::Alpha);
+    patch_ = makePart<ColorPatchView>(this, "old colour");
+    for (const ColorPreset& preset : kColorPresets) {
+        Ref<ColorSwatchView> swatch = makePart<ColorSwatchView>(this, preset.name);
+        swatch->setPreset(preset);
+        swatches_.push_back(swatch);
+    }
+    hsb_ = hsbFromColor(color_.get());
+    layoutSubviews();
+    return this;
+}
+
+void ColorPickerControl::setColor(UIColor* color) { changeTo(color, hsbFromColor(color)); }
+
+void ColorPickerControl::setOldColor(UIColor* color) { oldColor_ = color; }
+
+void ColorPickerControl::pickHSB(const HSBColor& hsb) { changeTo(colorFromHSB(hsb), hsb); }
+
+void ColorPickerControl::restoreOldColor() { setColor(oldColor_.get()); }
+
+void ColorPickerControl::changeTo(UIColor* color, const HSBColor& hsb) {
+    color_ = color;
+    // A colour without saturation or brightness has no hue of its own: keep the one shown.
+    const float hue = hsb_.hue;
+    hsb_ = hsb;
+    if (hsb.saturation == 0 || hsb.brightness == 0) hsb_.hue = hue;
+    sendActionsForControlEvents(UIControlEventValueChanged);
+}
+
+void ColorPickerControl::layoutSubviews() {
+    const CGRect b = bounds();
+    background_->setFrame(CGRectMake(0, 0, b.size.width, b.size.height));
+    const CGFloat margin = 16, sliderHeight = 28, gap = 14, rowHeight = 40, patchWidth = 96;
+    const CGFloat width = std::max<CGFloat>(0, b.size.width - 2 * margin);
+    const CGFloat wheelSide = std::max<CGFloat>(
+        40, std::min(width, b.size.height - 2 * margin - 2 * sliderHeight - rowHeight - 3 * gap));
+    wheel_->setFrame(CGRectMake((b.size.width - wheelSide) / 2, margin, wheelSide, wheelSide));
+    CGFloat y = margin + wheelSide + gap;
+    brightness_->setFrame(CGRectMake(margin, y, width, sliderHeight));
+    y += sliderHeight + gap;
+    alpha_->setFrame(CGRectMake(margin, y, width, sliderHeight));
+    y += sliderHeight + gap;
+    patch_->setFrame(CGRectMake(margin, y, patchWidth, rowHeight));
+    const CGFloat swatchGap = 8;
+    const CGFloat room = width - patchWidth - 12;
+    const CGFloat side = std::max<CGFloat>(8, std::min(rowHeight, (room - 5 * swatchGap) / 6));
+    CGFloat x = margin + patchWidth + 12 + (room - (6 * side + 5 * swatchGap)) / 2;
+    for (const Ref<ColorSwatchView>& swatch : swatches_) {
+        swatch->setFrame(CGRectMake(x, y + (rowHeight - side) / 2, side, side));
+        x += side + swatchGap;
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The parts of the colour picker. Each is a control of its own, named for assistive tools and
+// scripts, that hands what the person did to the picker.
+#include <optional>
+
+#include "app/platform/ColorPickerControl.h"
+#include "platform/graphics/bitmap.h"
+
+class ColorPickerPart : public UIControl {
+    KT8_OBJC_CLASS(ColorPickerPart)
+public:
+    void setPicker(ColorPickerControl* picker) { picker_ = picker; }
+
+protected:
+    ColorPickerControl* picker() const { return picker_; }
+
+private:
+    ColorPickerControl* picker_ = nullptr;  // not owned: the picker owns its parts
+};
+
+// Hue by angle (red to the right, counter-clockwise), saturation by distance from the centre.
+class ColorWheelView : public ColorPickerPart {
+    KT8_OBJC_CLASS(ColorWheelView)
+public:
+    void drawContent(kt8::gfx::Canvas& canvas) const override;
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+
+private:
+    void pickAt(CGPoint point);
+    // The wheel's pixels, made once for each size they are shown at.
+    mutable std::optional<kt8::gfx::Bitmap> pixels_;
+};
+
+class ColorSliderView : public ColorPickerPart {
+    KT8_OBJC_CLASS(ColorSliderView)
+public:
+    enum class Channel { Brightness, Alpha };
+    void setChannel(Channel channel) { channel_ = channel; }
+    void drawContent(kt8::gfx::Canvas& canvas) const override;
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+
+private:
+    void slideTo(CGPoint point);
+    Channel channel_ = Channel::Brightness;
+};
+
+// The old colour on the left, the current one on the right; a tap brings the old one back.
+class ColorPatchView : public ColorPickerPart {
+    KT8_OBJC_CLASS(ColorPatchView)
+public:
+    void drawContent(kt8::gfx::Canvas& canvas) const override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+};
+
+class ColorSwatchView : public ColorPickerPart {
+    KT8_OBJC_CLASS(ColorSwatchView)
+public:
+    void setPreset(const ColorPreset& preset) { preset_ = &preset; }
+    void drawContent(kt8::gfx::Canvas& canvas) const override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+
+private:
+    const ColorPreset* preset_ = nullptr;
+};

@@ -1,0 +1,147 @@
+// The colour picker's contract with the colour screen: what it reports, and what it answers.
+#include <gtest/gtest.h>
+
+#include "app/platform/ColorPickerControl.h"
+#include "platform/runtime/methods.h"
+#include "platform/uikit/UIApplication.h"
+
+namespace {
+
+class ChangeCounter : public NSObject {
+    KT8_OBJC_CLASS(ChangeCounter)
+public:
+    void changed(id sender) {
+        ++count;
+        lastSender = sender;
+    }
+    int count = 0;
+    id lastSender = nullptr;
+};
+
+}  // namespace
+
+KT8_OBJC_CLASS_IMPL(ChangeCounter, NSObject)
+KT8_OBJC_METHOD(ChangeCounter, changed, "changed:")
+
+namespace {
+
+class ColorPicker : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = adopt(UIWindow::alloc()->initWithFrame(CGRectMake(0, 0, 320, 548)));
+        picker = adopt(ColorPickerControl::alloc()->initWithFrame(window->bounds()));
+        window->addSubview(picker.get());
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        counter = adopt(ChangeCounter::alloc());
+        picker->addTarget(counter.get(), sel_registerName("changed:"), UIControlEventValueChanged);
+    }
+
+    UIView* part(const char* label) const {
+        for (const Ref<UIView>& child : picker->subviews())
+            if (child->accessibilityLabel() && child->accessibilityLabel()->string() == label) return child.get();
+        ADD_FAILURE() << "no part labelled " << label;
+        return nullptr;
+    }
+
+    // A finger put down at a fraction of a part's frame, moved to another, and lifted.
+    void drag(const char* label, CGPoint from, CGPoint to) {
+        UIView* view = part(label);
+        const CGRect f = view->frame();
+        auto at = [&](CGPoint p) { return CGPointMake(f.origin.x + p.x * f.size.width, f.origin.y + p.y * f.size.height); };
+        UIApplication* app = UIApplication::sharedApplication();
+        app->touch(0, UITouchPhaseBegan, at(from));
+        app->touch(0, UITouchPhaseMoved, at(to));
+        app->touch(0, UITouchPhaseEnded, at(to));
+    }
+    void tap(const char* label) { drag(label, CGPointMake(0.5, 0.5), CGPointMake(0.5, 0.5)); }
+
+    static std::vector<CGFloat> components(UIColor* color) {
+        const CGFloat* c = CGColorGetComponents(color->CGColor());
+        return std::vector<CGFloat>(c, c + CGColorGetNumberOfComponents(color->CGColor()));
+    }
+
+    Ref<UIWindow> window;
+    Ref<ColorPickerControl> picker;
+    Ref<ChangeCounter> counter;
+};
+
+TEST_F(ColorPicker, SwatchesGiveTheSixPresetsExactly) {
+    const std::pair<const char*, std::vector<CGFloat>> cases[] = {
+        {"red", {1, 0, 0, 1}},  {"yellow", {1, 1, 0, 1}}, {"green", {0, 1, 0, 1}},
+        {"cyan", {0, 1, 1, 1}}, {"blue", {0, 0, 1, 1}},   {"magenta", {1, 0, 1, 1}},
+    };
+    int events = 0;
+    for (const auto& [name, rgba] : cases) {
+        SCOPED_TRACE(name);
+        tap(name);
+        EXPECT_EQ(components(picker->color()), rgba);
+        EXPECT_EQ(counter->count, ++events);
+        EXPECT_EQ(counter->lastSender, picker.get());
+    }
+}
+
+TEST_F(ColorPicker, EveryProgrammaticSetIsReported) {
+    UIColor* orange = UIColor::colorWithRed(1, 0.5f, 0, 1);
+    picker->setColor(orange);
+    picker->setColor(orange);
+    EXPECT_EQ(counter->count, 2);
+    EXPECT_EQ(picker->color(), orange);
+    picker->setOldColor(UIColor::blackColor());
+    EXPECT_EQ(counter->count, 2) << "the old colour is not a change";
+}
+
+TEST_F(ColorPicker, ChangesBeforeATargetIsAddedReachNoOne) {
+    Ref<ColorPickerControl> fresh = adopt(ColorPickerControl::alloc()->initWithFrame(window->bounds()));
+    fresh->setColor(UIColor::blueColor());
+    fresh->setOldColor(UIColor::blueColor());
+    Ref<ChangeCounter> late = adopt(ChangeCounter::alloc());
+    fresh->addTarget(late.get(), sel_registerName("changed:"), UIControlEventValueChanged);
+    EXPECT_EQ(late->count, 0);
+}
+
+TEST_F(ColorPicker, ThePatchBringsBackTheOldColourAsItWasGiven) {
+    UIColor* white = UIColor::whiteColor();
+    picker->setColor(white);
+    picker->setOldColor(white);
+    tap("blue");
+    ASSERT_EQ(components(picker->color()).size(), 4u);
+    tap("old colour");
+    EXPECT_EQ(picker->color(), white);
+    EXPECT_EQ(CGColorGetNumberOfComponents(picker->color()->CGColor()), 2u);
+    EXPECT_EQ(counter->count, 3);
+}
+
+TEST_F(ColorPicker, WheelAndSlidersGiveFourComponents) {
+    picker->setColor(UIColor::whiteColor());
+    drag("hue and saturation", CGPointMake(0.5, 0.5), CGPointMake(1.0, 0.5));  // to the rim, at hue 0
+    std::vector<CGFloat> rgba = components(picker->color());
+    ASSERT_EQ(rgba.size(), 4u);
+    EXPECT_NEAR(rgba[0], 1, 1e-3);
+    EXPECT_NEAR(rgba[1], 0, 0.02);
+    EXPECT_NEAR(rgba[2], 0, 0.02);
+
+    drag("alpha", CGPointMake(0.01, 0.5), CGPointMake(0.5, 0.5));
+    rgba = components(picker->color());
+    ASSERT_EQ(rgba.size(), 4u);
+    EXPECT_NEAR(rgba[3], 0.5, 0.01);
+
+    drag("brightness", CGPointMake(0.01, 0.5), CGPointMake(0.25, 0.5));
+    rgba = components(picker->color());
+    ASSERT_EQ(rgba.size(), 4u);
+    EXPECT_NEAR(rgba[0], 0.25, 0.01);
+    EXPECT_NEAR(rgba[3], 0.5, 0.01) << "brightness leaves alpha alone";
+}
+
+TEST_F(ColorPicker, FollowsTheSizeOfItsParent) {
+    picker->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    window->setFrame(CGRectMake(0, 0, 320, 460));
+    window->layoutIfNeeded();
+    EXPECT_EQ(picker->frame(), CGRectMake(0, 0, 320, 460));
+    for (const Ref<UIView>& child : picker->subviews()) {
+        const CGRect f = child->frame();
+        EXPECT_LE(f.origin.y + f.size.height, 460) << child->accessibilityLabel()->string();
+    }
+}
+
+}  // namespace
