@@ -1,9 +1,10 @@
 #include "platform/foundation/NSString.h"
 
 #include <cctype>
-#include <cmath>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <locale.h>
 #include <mutex>
 #include <unordered_map>
 
@@ -32,8 +33,14 @@ float NSString::floatValue() const {
     if (!startsNumber) return 0.0f;
     double value = 0;
     auto result = std::from_chars(p, end, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) value = HUGE_VAL;
-    else if (result.ec != std::errc()) return 0.0f;
+    if (result.ec == std::errc::result_out_of_range) {
+        // from_chars reports a number too small for a double as it does one too large; strtod
+        // gives zero for the first and HUGE_VAL for the second. The C locale keeps "." the point.
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+        value = strtod_l(std::string(p, result.ptr).c_str(), nullptr, cLocale);
+    } else if (result.ec != std::errc()) {
+        return 0.0f;
+    }
     return static_cast<float>(negative ? -value : value);
 }
 
