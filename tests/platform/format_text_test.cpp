@@ -1,0 +1,38 @@
+// printf-style formatting with "%@" for objects, as NSLog and stringWithFormat use it.
+#include "platform/foundation/NSNumber.h"
+#include "platform/foundation/NSString.h"
+#include "support.h"
+
+using kt8::formatArgument;
+
+TEST(FormatText, Conversions) {
+    NSAutoreleasePool pool;
+    const NSObject* none = nullptr;
+    const struct {
+        const char* format;
+        std::vector<kt8::FormatArgument> arguments;
+        const char* expected;
+    } cases[] = {
+        {"rect:%@", {formatArgument("{{0, 0}, {320, 216}}"_ns)}, "rect:{{0, 0}, {320, 216}}"},
+        {"%@", {formatArgument(NSNumber::numberWithLongLong(42))}, "42"},
+        {"%@", {formatArgument(none)}, "(null)"},
+        {"%d", {formatArgument(-42)}, "-42"},
+        {"%5d|%-3d|", {formatArgument(7), formatArgument(8)}, "    7|8  |"},
+        {"%ld", {formatArgument(123456789012LL)}, "123456789012"},
+        {"%.2f", {formatArgument(3.14159)}, "3.14"},
+        {"%.2f", {formatArgument(0.5f)}, "0.50"},
+        {"%s", {formatArgument("text")}, "text"},
+        {"100%%", {}, "100%"},
+        {"%d%% of %s", {formatArgument(5), formatArgument("all")}, "5% of all"},
+        {"%@ and %@", {formatArgument("one"_ns)}, "one and (null)"},
+        {"trailing %", {}, "trailing %"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kt8::formatText(c.format, c.arguments), c.expected) << c.format;
+}
+
+TEST(FormatText, StringWithFormatMakesAString) {
+    NSAutoreleasePool pool;
+    const NSString* text = NSString::stringWithFormat("%@=%.1f"_ns, "r"_ns, 0.5);
+    EXPECT_EQ(text->string(), "r=0.5");
+    EXPECT_EQ(NSString::stringWithFormat(nullptr)->string(), "");
+}
