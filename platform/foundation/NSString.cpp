@@ -68,7 +68,12 @@ std::string formatOne(std::string spec, char conversion, const FormatArgument& a
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     auto print = [&](auto value) {
         const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
-        return n < 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(std::min<int>(n, sizeof buffer - 1)));
+        if (n < 0) return std::string();
+        const auto length = static_cast<std::size_t>(n);
+        if (length < sizeof buffer) return std::string(buffer, length);
+        std::string whole(length, '\0');
+        std::snprintf(whole.data(), length + 1, spec.c_str(), value);
+        return whole;
     };
 #pragma GCC diagnostic pop
     switch (conversion) {
@@ -90,8 +95,8 @@ std::string formatOne(std::string spec, char conversion, const FormatArgument& a
         if (auto* d = std::get_if<double>(&argument)) return print(*d);
         return print(0.0);
     case 's':
-        if (auto* s = std::get_if<const char*>(&argument)) return *s ? std::string(*s) : std::string("(null)");
-        return "(null)";
+        if (auto* s = std::get_if<const char*>(&argument); s && *s) return print(*s);
+        return print("(null)");
     case 'p':
         if (auto* p = std::get_if<const void*>(&argument)) return print(*p);
         return print(static_cast<const void*>(nullptr));

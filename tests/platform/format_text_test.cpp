@@ -22,12 +22,20 @@ TEST(FormatText, Conversions) {
         {"%.2f", {formatArgument(3.14159)}, "3.14"},
         {"%.2f", {formatArgument(0.5f)}, "0.50"},
         {"%s", {formatArgument("text")}, "text"},
+        {"%6s|%-6s|%.2s", {formatArgument("ab"), formatArgument("cd"), formatArgument("efgh")}, "    ab|cd    |ef"},
+        {"%s", {formatArgument(static_cast<const char*>(nullptr))}, "(null)"},
         {"100%%", {}, "100%"},
         {"%d%% of %s", {formatArgument(5), formatArgument("all")}, "5% of all"},
         {"%@ and %@", {formatArgument("one"_ns)}, "one and (null)"},
         {"trailing %", {}, "trailing %"},
     };
     for (const auto& c : cases) EXPECT_EQ(kt8::formatText(c.format, c.arguments), c.expected) << c.format;
+}
+
+TEST(FormatText, LongResultsAreWhole) {
+    const std::string longText(1000, 'x');
+    EXPECT_EQ(kt8::formatText("<%s>", {formatArgument(longText.c_str())}), "<" + longText + ">");
+    EXPECT_EQ(kt8::formatText("%700d", {formatArgument(1)}), std::string(699, ' ') + "1");
 }
 
 TEST(FormatText, StringWithFormatMakesAString) {
