@@ -18,12 +18,12 @@ public:
     UIBarButtonItem* initWithTitle(NSString* title, NSInteger style, id target, SEL action);
 
     NSString* title() const { return title_.get(); }
-    void setTitle(NSString* title) { title_ = title; }
+    void setTitle(NSString* title);
     NSInteger style() const { return style_; }
     UIColor* tintColor() const { return tintColor_.get(); }
-    void setTintColor(UIColor* color) { tintColor_ = color; }
+    void setTintColor(UIColor* color);
     BOOL isEnabled() const { return enabled_; }
-    void setEnabled(BOOL enabled) { enabled_ = enabled; }
+    void setEnabled(BOOL enabled);
     id target() const { return target_; }
     SEL action() const { return action_; }
 
@@ -40,11 +40,11 @@ class UINavigationItem : public NSObject {
     KT8_OBJC_CLASS(UINavigationItem)
 public:
     NSString* title() const { return title_.get(); }
-    void setTitle(NSString* title) { title_ = title; }
+    void setTitle(NSString* title);
     UIBarButtonItem* leftBarButtonItem() const { return left_.get(); }
-    void setLeftBarButtonItem(UIBarButtonItem* item) { left_ = item; }
+    void setLeftBarButtonItem(UIBarButtonItem* item);
     UIBarButtonItem* rightBarButtonItem() const { return right_.get(); }
-    void setRightBarButtonItem(UIBarButtonItem* item) { right_ = item; }
+    void setRightBarButtonItem(UIBarButtonItem* item);
 
 private:
     Ref<NSString> title_;
@@ -56,7 +56,7 @@ class UITabBarItem : public NSObject {
 public:
     UITabBarItem* initWithTitle(NSString* title, UIImage* image, UIImage* selectedImage);
     NSString* title() const { return title_.get(); }
-    void setTitle(NSString* title) { title_ = title; }
+    void setTitle(NSString* title);
     UIImage* image() const { return image_.get(); }
     UIImage* selectedImage() const { return selectedImage_.get(); }
 

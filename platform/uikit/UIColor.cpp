@@ -24,6 +24,16 @@ UIColor* UIColor::colorWithWhite(CGFloat white, CGFloat alpha) {
 UIColor* UIColor::whiteColor() { return colorWithWhite(1, 1); }
 UIColor* UIColor::blackColor() { return colorWithWhite(0, 1); }
 UIColor* UIColor::clearColor() { return colorWithWhite(0, 0); }
+UIColor* UIColor::grayColor() { return colorWithWhite(0.5f, 1); }
+UIColor* UIColor::lightGrayColor() { return colorWithWhite(CGFloat(2) / 3, 1); }
+UIColor* UIColor::darkGrayColor() { return colorWithWhite(CGFloat(1) / 3, 1); }
+UIColor* UIColor::redColor() { return colorWithRed(1, 0, 0, 1); }
+UIColor* UIColor::greenColor() { return colorWithRed(0, 1, 0, 1); }
+UIColor* UIColor::blueColor() { return colorWithRed(0, 0, 1, 1); }
+UIColor* UIColor::yellowColor() { return colorWithRed(1, 1, 0, 1); }
+UIColor* UIColor::orangeColor() { return colorWithRed(1, 0.5f, 0, 1); }
+UIColor* UIColor::purpleColor() { return colorWithRed(0.5f, 0, 0.5f, 1); }
+UIColor* UIColor::systemBlueColor() { return colorWithRed(0, CGFloat(122) / 255, 1, 1); }
 
 BOOL UIColor::getRed(CGFloat* red, CGFloat* green, CGFloat* blue, CGFloat* alpha) const {
     const bool gray = color_.space == ::CGColor::Space::Gray;

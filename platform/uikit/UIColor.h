@@ -22,6 +22,17 @@ public:
     static UIColor* whiteColor();
     static UIColor* blackColor();
     static UIColor* clearColor();
+    static UIColor* grayColor();
+    static UIColor* lightGrayColor();
+    static UIColor* darkGrayColor();
+    static UIColor* redColor();
+    static UIColor* greenColor();
+    static UIColor* blueColor();
+    static UIColor* yellowColor();
+    static UIColor* orangeColor();
+    static UIColor* purpleColor();
+    // The platform's accent for controls and selected tabs.
+    static UIColor* systemBlueColor();
 
     CGColorRef CGColor() const { return &color_; }
     // Red, green, blue and alpha in either space (grey gives equal red, green and blue).

@@ -24,6 +24,9 @@ class UIImage : public NSObject {
 public:
     // Nothing for a missing or undecodable file.
     static UIImage* imageWithContentsOfFile(const NSString* path);  // autoreleased
+    // A picture of the app's bundle by file name, with or without its extension (".png" when
+    // absent); on a screen of scale 2 the "@2x" file is preferred. Nothing when missing.
+    static UIImage* imageNamed(const NSString* name);
     static UIImage* imageWithCGImage(CGImageRef image, CGFloat scale = 1,
                                      UIImageOrientation orientation = UIImageOrientationUp);
 

@@ -4,6 +4,11 @@
 #include "platform/uikit/UIScreen.h"
 
 KT8_OBJC_CLASS_IMPL(UIViewController, UIResponder)
+KT8_OBJC_CLASS_IMPL(UILayoutContainerView, UIView)
+
+void UILayoutContainerView::layoutSubviews() {
+    if (auto* controller = dynamic_cast<UIViewController*>(nextResponder())) controller->viewWillLayoutSubviews();
+}
 
 UIViewController::~UIViewController() {
     if (view_) view_->setViewController(nullptr);

@@ -7,6 +7,9 @@
 #include "platform/uikit/UIBarItems.h"
 #include "platform/uikit/UIView.h"
 
+class UINavigationController;
+class UITabBarController;
+
 class UIViewController : public UIResponder {
     KT8_OBJC_CLASS(UIViewController)
 public:
@@ -23,6 +26,8 @@ public:
     // Makes a plain view of the screen's application frame; screens override it.
     virtual void loadView();
     virtual void viewDidLoad() {}
+    // Before the view lays out its children (only for views made as UILayoutContainerView).
+    virtual void viewWillLayoutSubviews() {}
     virtual void viewWillAppear(BOOL) {}
     virtual void viewDidAppear(BOOL) {}
     virtual void viewWillDisappear(BOOL) {}
@@ -44,6 +49,15 @@ public:
     const std::vector<Ref<UIViewController>>& childViewControllers() const { return children_; }
     void addChildViewController(UIViewController* child);
     void removeFromParentViewController();
+    // The nearest ancestor of that kind, or nothing.
+    UINavigationController* navigationController() const;
+    UITabBarController* tabBarController() const;
+    template <class T>
+    T* nearestAncestor() const {
+        for (UIViewController* c = parent_; c; c = c->parent_)
+            if (auto* found = dynamic_cast<T*>(c)) return found;
+        return nullptr;
+    }
 
     // The presented screen covers the window until it is dismissed; completions run on the
     // main thread once the presentation or dismissal is over.
@@ -63,4 +77,11 @@ private:
     std::vector<Ref<UIViewController>> children_;
     Ref<UIViewController> presented_;
     UIViewController* presenting_ = nullptr;  // not owned
+};
+
+// The view of a container controller: its controller lays out its children.
+class UILayoutContainerView : public UIView {
+    KT8_OBJC_CLASS(UILayoutContainerView)
+public:
+    void layoutSubviews() override;
 };
