@@ -93,8 +93,8 @@ TEST_F(ColorPicker, EveryProgrammaticSetIsReported) {
 
 TEST_F(ColorPicker, ChangesBeforeATargetIsAddedReachNoOne) {
     Ref<ColorPickerControl> fresh = adopt(ColorPickerControl::alloc()->initWithFrame(window->bounds()));
-    fresh->setColor(UIColor::blueColor());
-    fresh->setOldColor(UIColor::blueColor());
+    fresh->setColor(UIColor::colorWithRed(0, 0, 1, 1));
+    fresh->setOldColor(UIColor::colorWithRed(0, 0, 1, 1));
     Ref<ChangeCounter> late = adopt(ChangeCounter::alloc());
     fresh->addTarget(late.get(), sel_registerName("changed:"), UIControlEventValueChanged);
     EXPECT_EQ(late->count, 0);
