@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -45,11 +46,17 @@ void writeSystemLogLine(const std::string& text) {
     const std::string line = std::string(stamp) + " " + name + "[" + std::to_string(::getpid()) + "] <Notice>: " + text + "\n";
 
     std::fwrite(line.data(), 1, line.size(), stderr);
-    // One append per line, so lines of several processes never interleave.
-    const int fd = ::open(hostPathFor(kSystemLogPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // One append per line, so lines of several processes never interleave. The log stays open
+    // while the device does: apps log on their keyboard path.
+    static std::filesystem::path openRoot;
+    static int fd = -1;
+    if (fd < 0 || openRoot != deviceRoot()) {
+        if (fd >= 0) ::close(fd);
+        openRoot = deviceRoot();
+        fd = ::open(hostPathFor(kSystemLogPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    }
     if (fd >= 0) {
         [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
-        ::close(fd);
     }
     for (SystemLogObserver* observer : observers()) observer->see(text);
 }

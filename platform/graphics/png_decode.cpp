@@ -100,6 +100,8 @@ void premultiplyInPlace(Bitmap& bitmap) {
         std::uint32_t* row = bitmap.argbRow(y);
         for (int x = 0; x < bitmap.width(); ++x) {
             const std::uint32_t straight = row[x];
+            // Most photos are opaque, and an opaque pixel is its own premultiplied form.
+            if ((straight >> 24) == 0xFF) continue;
             row[x] = premultipliedARGB({static_cast<std::uint8_t>(straight >> 16),
                                         static_cast<std::uint8_t>(straight >> 8),
                                         static_cast<std::uint8_t>(straight),

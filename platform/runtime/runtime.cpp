@@ -45,8 +45,9 @@ Class newClassObject(const char* name, Class superclass, bool meta) {
 
 void MethodCache::insert(SEL sel, const objc_method* method) {
     const std::uint64_t now = kt8MethodTableEpoch.load(std::memory_order_relaxed);
-    if (epoch != now || entries.empty()) {
+    if (epoch != now) {
         entries.assign(8, Entry{});
+        mask = entries.size() - 1;
         count = 0;
         epoch = now;
     }
@@ -54,11 +55,11 @@ void MethodCache::insert(SEL sel, const objc_method* method) {
         std::vector<Entry> old;
         old.swap(entries);
         entries.assign(old.size() * 2, Entry{});
+        mask = entries.size() - 1;
         count = 0;
         for (const Entry& e : old)
             if (e.sel) insert(e.sel, e.method);
     }
-    const std::size_t mask = entries.size() - 1;
     std::size_t i = (reinterpret_cast<std::uintptr_t>(sel) >> 3) & mask;
     while (entries[i].sel && entries[i].sel != sel) i = (i + 1) & mask;
     if (!entries[i].sel) ++count;

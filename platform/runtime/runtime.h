@@ -28,12 +28,12 @@ struct MethodCache {
         const objc_method* method = nullptr;
     };
     std::vector<Entry> entries;
+    std::size_t mask = 0;
     std::size_t count = 0;
-    std::uint64_t epoch = 0;
+    std::uint64_t epoch = 0;  // 0 never matches: an empty cache is always stale
 
     const objc_method* find(SEL sel) const {
-        if (epoch != kt8MethodTableEpoch.load(std::memory_order_relaxed) || entries.empty()) return nullptr;
-        const std::size_t mask = entries.size() - 1;
+        if (epoch != kt8MethodTableEpoch.load(std::memory_order_relaxed)) return nullptr;
         for (std::size_t i = (reinterpret_cast<std::uintptr_t>(sel) >> 3) & mask;; i = (i + 1) & mask) {
             const Entry& e = entries[i];
             if (e.sel == sel) return e.method;
@@ -107,7 +107,7 @@ R objc_msgSend(id self, SEL op, Args... args) {
         if constexpr (std::is_void_v<R>) return;
         else return R{};
     }
-    const objc_method* method = kt8_findMethod(object_getClass(self), op);
+    const objc_method* method = kt8_findMethod(self->isa(), op);
     if (!method) kt8_unrecognizedSelector(self, op);
 #if KT8_CHECK_SIGNATURES
     const std::string& expected = methodEncodingOf<R, id, SEL, Args...>();
