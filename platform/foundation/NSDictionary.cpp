@@ -40,8 +40,12 @@ NSObject* NSDictionary::objectForKey(const NSString* key) const {
 }
 
 bool NSDictionary::writeToFile(const NSString* path, std::string* error) const {
+    if (!path) {
+        if (error) *error = "no file was named";
+        return false;
+    }
     auto value = kt8::propertyListFromObject(this);
-    if (!path || !value) {
+    if (!value) {
         if (error) *error = "the dictionary holds a value that a property list cannot";
         return false;
     }
