@@ -46,6 +46,8 @@ public:
     void attachToView(UIView* view) { view_ = view; }
 
 protected:
+    // The window drops lifted fingers even from recognisers that no longer hear touches.
+    friend class UIWindow;
     const std::vector<UITouch*>& trackedTouches() const { return touches_; }
     void trackTouches(const UITouchSet& touches);
     void forgetTouches(const UITouchSet& touches);

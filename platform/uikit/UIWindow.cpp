@@ -98,13 +98,23 @@ void UIWindow::sendEvent(UIEvent* event) {
         if (touch->phase() != UITouchPhaseStationary) deliver(touch->view(), touch->phase(), {touch.get()}, event);
     }
 
-    // A recogniser whose fingers have all lifted starts afresh, after its handlers saw the end.
+    // A lifted finger leaves every recogniser that watched it, even one that no longer hears
+    // touches, as the touch dies with this event; a recogniser whose fingers have all lifted
+    // starts afresh, after its handlers saw the end.
     for (const Ref<UIGestureRecognizer>& r : recognizers) {
-        const bool anyDown = std::any_of(event->allTouches().begin(), event->allTouches().end(), [&](const Ref<UITouch>& t) {
+        UITouchSet lifted;
+        bool anyDown = false;
+        for (const Ref<UITouch>& t : event->allTouches()) {
             const auto& watching = t->gestureRecognizers();
-            return t->phase() != UITouchPhaseEnded && t->phase() != UITouchPhaseCancelled &&
-                   std::find(watching.begin(), watching.end(), r) != watching.end();
-        });
-        if (!anyDown) r->reset();
+            if (std::find(watching.begin(), watching.end(), r) == watching.end()) continue;
+            if (t->phase() == UITouchPhaseEnded || t->phase() == UITouchPhaseCancelled)
+                lifted.push_back(t.get());
+            else
+                anyDown = true;
+        }
+        if (anyDown)
+            r->forgetTouches(lifted);
+        else
+            r->reset();
     }
 }
