@@ -19,7 +19,7 @@ UIImage* UIImage::imageWithContentsOfFile(const NSString* path) {
 UIImage* UIImage::imageNamed(const NSString* name) {
     if (!name || name->string().empty()) return nullptr;
     const std::filesystem::path file(name->string());
-    const std::string stem = file.stem().string();
+    const std::string stem = std::filesystem::path(file).replace_extension().string();
     const std::string extension = file.has_extension() ? file.extension().string().substr(1) : "png";
     NSBundle* bundle = NSBundle::mainBundle();
     const NSString* type = NSString::stringWithUTF8String(extension);

@@ -68,6 +68,7 @@ void UITabBar::setItems(std::vector<Ref<UITabBarItem>> items) {
 }
 
 void UITabBar::setSelectedItem(UITabBarItem* item) {
+    if (selected_.get() == item) return;
     selected_ = item;
     UIApplication::sharedApplication()->setNeedsDisplay();
 }
