@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/graphics/canvas.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIScreen.h"
 #include "tests/uikit_controls/support.h"
@@ -36,6 +37,13 @@ protected:
         return std::abs(p.r - r) <= 3 && std::abs(p.g - g) <= 3 && std::abs(p.b - b) <= 3;
     }
 };
+
+// A solid square picture of one colour, 30 points at scale 2.
+UIImage* square(kt8::gfx::Color color) {
+    auto bitmap = Bitmap::create(60, 60);
+    kt8::gfx::Canvas::create(*bitmap)->fillRect({0, 0, 60, 60}, color);
+    return UIImage::imageWithCGImage(std::make_shared<const Bitmap>(std::move(*bitmap)), 2);
+}
 
 // Anti-aliased text in the system blue: blue at full, red low, green between.
 bool bluish(RGBA8 p) { return p.b > 200 && p.r < 120 && p.g > 80 && p.g < 190 && p.g > p.r + 40; }
@@ -86,6 +94,26 @@ TEST_F(Rendering, AnAlertDimsTheWindowAndDrawsItsCjkMessage) {
     EXPECT_GT(count(bitmap, message->convertRect(message->bounds(), nullptr), darkish), 100);
     const UIView* ok = findLabelled(window(), "OK");
     EXPECT_GT(count(bitmap, ok->convertRect(ok->bounds(), nullptr), bluish), 10);
+}
+
+TEST_F(Rendering, EachTabShowsItsImageAndTheSelectedOneItsSelectedImage) {
+    UIImage* plain = square({1, 0, 0, 1});
+    UIImage* chosen = square({0, 0.5, 0, 1});
+    std::vector<Ref<NSObject>> screens;
+    for (NSString* title : {"One"_ns, "Two"_ns}) {
+        const Ref<UIViewController> screen = adopt(UIViewController::alloc()->init());
+        screen->setTabBarItem(adopt(UITabBarItem::alloc()->initWithTitle(title, plain, chosen)));
+        screens.emplace_back(screen.get());
+    }
+    const Ref<UITabBarController> tabs = adopt(UITabBarController::alloc()->init());
+    tabs->setViewControllers(NSArray::arrayWithObjects(screens));
+    window()->setRootViewController(tabs.get());
+    UIApplication::sharedApplication()->runPendingWork();
+    const Bitmap bitmap = frame();
+
+    // Images sit centred in each tab, 4 points below the bar's top edge.
+    EXPECT_TRUE(near(at(bitmap, 80, 519 + 19), 0, 128, 0));
+    EXPECT_TRUE(near(at(bitmap, 240, 519 + 19), 255, 0, 0));
 }
 
 }  // namespace
