@@ -15,6 +15,7 @@ class UILabel : public UIView {
     KT8_OBJC_CLASS(UILabel)
 public:
     UILabel();
+    UILabel* initWithFrame(CGRect frame) { return static_cast<UILabel*>(UIView::initWithFrame(frame)); }
 
     NSString* text() const { return text_.get(); }
     void setText(NSString* text);

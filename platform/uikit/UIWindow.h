@@ -7,6 +7,7 @@ class UIViewController;
 class UIWindow : public UIView {
     KT8_OBJC_CLASS(UIWindow)
 public:
+    UIWindow* initWithFrame(CGRect frame) { return static_cast<UIWindow*>(UIView::initWithFrame(frame)); }
     UIViewController* rootViewController() const { return root_.get(); }
     // The root's view fills the window and follows its size.
     void setRootViewController(UIViewController* controller);

@@ -54,7 +54,7 @@ SettingsLikeApp::SettingsLikeApp(UIWindow* window)
 
 void WindowTest::SetUp() {
     pool_ = new NSAutoreleasePool;
-    window_ = adopt(static_cast<UIWindow*>(UIWindow::alloc()->initWithFrame(UIScreen::mainScreen()->bounds())));
+    window_ = adopt(UIWindow::alloc()->initWithFrame(UIScreen::mainScreen()->bounds()));
     window_->makeKeyAndVisible();
 }
 
