@@ -154,4 +154,20 @@ TEST_F(Navigation, ScreensFindTheirNearestContainers) {
     EXPECT_EQ(app.tabs->tabBarController(), nullptr);
 }
 
+TEST(NavigationBarOwnership, ABarOutlivingItsControllerForgetsIt) {
+    Ref<UINavigationBar> bar;
+    {
+        const Ref<CountingScreen> first = adopt(CountingScreen::alloc()), second = adopt(CountingScreen::alloc());
+        first->initWithNibName(nil, nil);
+        second->initWithNibName(nil, nil);
+        const Ref<UINavigationController> navigation = adopt(UINavigationController::alloc()->initWithRootViewController(first.get()));
+        navigation->pushViewController(second.get(), NO);
+        bar = navigation->navigationBar();
+        ASSERT_EQ(bar->delegate(), navigation.get());
+    }
+    EXPECT_EQ(bar->delegate(), nullptr);
+    bar->goBack();
+    EXPECT_EQ(bar->items().size(), 1u);
+}
+
 }  // namespace
