@@ -4,16 +4,45 @@
 
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/graphics/image_decode.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/uikit/UIScreen.h"
 
 KT8_OBJC_CLASS_IMPL(UIImage, NSObject)
 
+namespace {
+
+// EXIF numbers the eight layouts by where the stored first row and column are shown; the
+// toolkit numbers them by the turn and mirroring that shows the stored pixels.
+UIImageOrientation orientationForEXIF(int exifOrientation) {
+    switch (exifOrientation) {
+    case 2: return UIImageOrientationUpMirrored;
+    case 3: return UIImageOrientationDown;
+    case 4: return UIImageOrientationDownMirrored;
+    case 5: return UIImageOrientationLeftMirrored;
+    case 6: return UIImageOrientationRight;
+    case 7: return UIImageOrientationRightMirrored;
+    case 8: return UIImageOrientationLeft;
+    default: return UIImageOrientationUp;
+    }
+}
+
+UIImage* imageFromDecoded(std::optional<kt8::gfx::DecodedImage> decoded) {
+    if (!decoded) return nullptr;
+    return UIImage::imageWithCGImage(std::make_shared<const kt8::gfx::Bitmap>(std::move(decoded->bitmap)),
+                                     1, orientationForEXIF(decoded->exifOrientation));
+}
+
+}  // namespace
+
 UIImage* UIImage::imageWithContentsOfFile(const NSString* path) {
     if (!path) return nullptr;
-    auto bitmap = kt8::gfx::decodePNGFile(kt8::hostPathFor(path->string()));
-    if (!bitmap) return nullptr;
-    return imageWithCGImage(std::make_shared<const kt8::gfx::Bitmap>(std::move(*bitmap)));
+    return imageFromDecoded(kt8::gfx::decodeImageFile(kt8::hostPathFor(path->string())));
+}
+
+UIImage* UIImage::imageWithData(const NSData* data) {
+    if (!data) return nullptr;
+    return imageFromDecoded(kt8::gfx::decodeImage(data->bytes()));
 }
 
 UIImage* UIImage::imageNamed(const NSString* name) {
@@ -51,4 +80,11 @@ CGSize UIImage::size() const {
     default:
         return CGSizeMake(w, h);
     }
+}
+
+NSData* UIImagePNGRepresentation(const UIImage* image) {
+    if (!image || !image->CGImage()) return nullptr;
+    std::vector<std::uint8_t> png = kt8::gfx::encodePNG(*image->CGImage());
+    if (png.empty()) return nullptr;
+    return NSData::dataWithBytes(std::move(png));
 }

@@ -3,10 +3,9 @@
 #include <memory>
 
 #include "platform/cg/CGGeometry.h"
+#include "platform/cg/CGImage.h"
+#include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
-#include "platform/graphics/bitmap.h"
-
-using CGImageRef = std::shared_ptr<const kt8::gfx::Bitmap>;
 
 enum UIImageOrientation : NSInteger {
     UIImageOrientationUp,
@@ -22,8 +21,11 @@ enum UIImageOrientation : NSInteger {
 class UIImage : public NSObject {
     KT8_OBJC_CLASS(UIImage)
 public:
-    // Nothing for a missing or undecodable file.
+    // PNG or JPEG, told apart by content; a JPEG's EXIF orientation becomes the picture's
+    // orientation code. Nothing for a missing, undecodable or oversized file.
     static UIImage* imageWithContentsOfFile(const NSString* path);  // autoreleased
+    // The same for bytes in memory.
+    static UIImage* imageWithData(const NSData* data);  // autoreleased
     // A picture of the app's bundle by file name, with or without its extension (".png" when
     // absent); on a screen of scale 2 the "@2x" file is preferred. Nothing when missing.
     static UIImage* imageNamed(const NSString* name);
@@ -41,3 +43,7 @@ private:
     CGFloat scale_ = 1;
     UIImageOrientation orientation_ = UIImageOrientationUp;
 };
+
+// An RGBA PNG of the picture's stored bitmap (its orientation is not applied); nothing for
+// no picture.
+NSData* UIImagePNGRepresentation(const UIImage* image);  // autoreleased

@@ -1,0 +1,60 @@
+#include "platform/cg/CGImage.h"
+
+#include <cmath>
+
+#include "platform/graphics/bitmap_region.h"
+
+struct CGColorSpace {
+    CGColorSpaceModel model;
+};
+
+namespace {
+
+constexpr CGColorSpace deviceRGB{kCGColorSpaceModelRGB};
+constexpr CGColorSpace deviceGray{kCGColorSpaceModelMonochrome};
+
+} // namespace
+
+CGColorSpaceRef CGColorSpaceCreateDeviceRGB() { return &deviceRGB; }
+CGColorSpaceRef CGColorSpaceCreateDeviceGray() { return &deviceGray; }
+void CGColorSpaceRelease(CGColorSpaceRef) {}
+CGColorSpaceModel CGColorSpaceGetModel(CGColorSpaceRef space) {
+    return space ? space->model : kCGColorSpaceModelUnknown;
+}
+
+std::size_t CGImageGetWidth(const CGImageRef& image) {
+    return image ? static_cast<std::size_t>(image->width()) : 0;
+}
+std::size_t CGImageGetHeight(const CGImageRef& image) {
+    return image ? static_cast<std::size_t>(image->height()) : 0;
+}
+std::size_t CGImageGetBitsPerComponent(const CGImageRef& image) { return image ? 8 : 0; }
+std::size_t CGImageGetBitsPerPixel(const CGImageRef& image) { return image ? 32 : 0; }
+std::size_t CGImageGetBytesPerRow(const CGImageRef& image) {
+    return image ? static_cast<std::size_t>(image->stride()) : 0;
+}
+CGColorSpaceRef CGImageGetColorSpace(const CGImageRef& image) {
+    return image ? &deviceRGB : nullptr;
+}
+CGBitmapInfo CGImageGetBitmapInfo(const CGImageRef& image) {
+    return image ? (kCGBitmapByteOrder32Host | kCGImageAlphaPremultipliedFirst) : 0;
+}
+CGImageAlphaInfo CGImageGetAlphaInfo(const CGImageRef& image) {
+    return image ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNone;
+}
+
+CGImageRef CGImageRetain(const CGImageRef& image) { return image; }
+void CGImageRelease(CGImageRef& image) { image.reset(); }
+
+CGImageRef CGImageCreateWithImageInRect(const CGImageRef& image, CGRect rect) {
+    if (!image) return nullptr;
+    const CGRect whole = CGRectMake(0, 0, CGFloat(image->width()), CGFloat(image->height()));
+    const CGRect cut = CGRectIntersection(CGRectIntegral(rect), whole);
+    // A NaN side survives the intersection as NaN; the null rectangle has infinite corners.
+    if (CGRectIsEmpty(cut) || !std::isfinite(cut.origin.x) || !std::isfinite(cut.origin.y))
+        return nullptr;
+    auto pixels = kt8::gfx::copyRegion(*image, int(cut.origin.x), int(cut.origin.y),
+                                       int(cut.size.width), int(cut.size.height));
+    if (!pixels) return nullptr;
+    return std::make_shared<const kt8::gfx::Bitmap>(std::move(*pixels));
+}

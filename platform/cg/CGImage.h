@@ -1,0 +1,73 @@
+#pragma once
+// Bitmap images and their pixel formats. An image's pixels never change once made, so an
+// image is a shared, counted reference to a bitmap: copying the reference is the platform's
+// retain, dropping it its release. Every image is stored in the working format, 8-bit
+// premultiplied ARGB in native-endian 32-bit words, and describes itself that way.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/cg/CGGeometry.h"
+#include "platform/graphics/bitmap.h"
+
+using CGImageRef = std::shared_ptr<const kt8::gfx::Bitmap>;
+
+enum CGColorSpaceModel : std::int32_t {
+    kCGColorSpaceModelUnknown = -1,
+    kCGColorSpaceModelMonochrome = 0,
+    kCGColorSpaceModelRGB = 1,
+};
+
+struct CGColorSpace;
+using CGColorSpaceRef = const CGColorSpace*;
+
+// The device colour spaces are shared for the whole process: creating one hands out the shared
+// space, and releasing it has nothing to give up.
+CGColorSpaceRef CGColorSpaceCreateDeviceRGB();
+CGColorSpaceRef CGColorSpaceCreateDeviceGray();
+void CGColorSpaceRelease(CGColorSpaceRef space);
+CGColorSpaceModel CGColorSpaceGetModel(CGColorSpaceRef space);
+
+using CGBitmapInfo = std::uint32_t;
+
+enum CGImageAlphaInfo : std::uint32_t {
+    kCGImageAlphaNone,
+    kCGImageAlphaPremultipliedLast,
+    kCGImageAlphaPremultipliedFirst,
+    kCGImageAlphaLast,
+    kCGImageAlphaFirst,
+    kCGImageAlphaNoneSkipLast,
+    kCGImageAlphaNoneSkipFirst,
+    kCGImageAlphaOnly,
+};
+
+inline constexpr CGBitmapInfo kCGBitmapAlphaInfoMask = 0x1F;
+inline constexpr CGBitmapInfo kCGBitmapFloatComponents = 1u << 8;
+inline constexpr CGBitmapInfo kCGBitmapByteOrderMask = 0x7000;
+inline constexpr CGBitmapInfo kCGBitmapByteOrderDefault = 0u << 12;
+inline constexpr CGBitmapInfo kCGBitmapByteOrder16Little = 1u << 12;
+inline constexpr CGBitmapInfo kCGBitmapByteOrder32Little = 2u << 12;
+inline constexpr CGBitmapInfo kCGBitmapByteOrder16Big = 3u << 12;
+inline constexpr CGBitmapInfo kCGBitmapByteOrder32Big = 4u << 12;
+inline constexpr CGBitmapInfo kCGBitmapByteOrder32Host =
+    std::endian::native == std::endian::little ? kCGBitmapByteOrder32Little : kCGBitmapByteOrder32Big;
+
+// Each answers 0 (or nothing) for no image.
+std::size_t CGImageGetWidth(const CGImageRef& image);
+std::size_t CGImageGetHeight(const CGImageRef& image);
+std::size_t CGImageGetBitsPerComponent(const CGImageRef& image);
+std::size_t CGImageGetBitsPerPixel(const CGImageRef& image);
+std::size_t CGImageGetBytesPerRow(const CGImageRef& image);
+// Not owned by the caller.
+CGColorSpaceRef CGImageGetColorSpace(const CGImageRef& image);
+CGBitmapInfo CGImageGetBitmapInfo(const CGImageRef& image);
+CGImageAlphaInfo CGImageGetAlphaInfo(const CGImageRef& image);
+
+CGImageRef CGImageRetain(const CGImageRef& image);
+// Gives up the caller's reference, leaving the handle empty.
+void CGImageRelease(CGImageRef& image);
+
+// A copy of the pixels inside `rect` (in pixels, y down from the first row) after it is made
+// integral and cut to the image; nothing when the cut is empty or there is no image.
+CGImageRef CGImageCreateWithImageInRect(const CGImageRef& image, CGRect rect);
