@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/graphics/bitmap_draw.h"
@@ -11,7 +12,9 @@ using kt8::gfx::AffineTransform;
 using kt8::gfx::Bitmap;
 
 struct CGContext {
-    Bitmap pixels;
+    // Shared with the images made from the context until it draws again: making an image of
+    // a finished drawing, the usual last step, then copies nothing.
+    std::shared_ptr<Bitmap> pixels;
     // User space to device space (y up from the bottom row), kept in double precision whatever
     // the data model so that whole-pixel maps stay exact.
     AffineTransform ctm;
@@ -33,6 +36,18 @@ AffineTransform then(const AffineTransform& first, const AffineTransform& second
 
 AffineTransform toGfx(CGAffineTransform t) {
     return {double(t.a), double(t.b), double(t.c), double(t.d), double(t.tx), double(t.ty)};
+}
+
+// The pixels to draw into, copied first when an image still shares them; nothing when the
+// copy cannot be had.
+Bitmap* drawablePixels(CGContextRef context) {
+    if (context->pixels.use_count() > 1) {
+        const Bitmap& shared = *context->pixels;
+        std::optional<Bitmap> copy = kt8::gfx::copyRegion(shared, 0, 0, shared.width(), shared.height());
+        if (!copy) return nullptr;
+        context->pixels = std::make_shared<Bitmap>(std::move(*copy));
+    }
+    return context->pixels.get();
 }
 
 void prependStep(CGContextRef context, const AffineTransform& step) {
@@ -70,7 +85,7 @@ CGContextRef makeContext(std::size_t width, std::size_t height, bool opaque,
         return nullptr;
     std::optional<Bitmap> pixels = Bitmap::create(std::int64_t(width), std::int64_t(height));
     if (!pixels) return nullptr;
-    return new CGContext{std::move(*pixels), ctm, opaque};
+    return new CGContext{std::make_shared<Bitmap>(std::move(*pixels)), ctm, opaque};
 }
 
 } // namespace
@@ -102,11 +117,11 @@ void CGContextRelease(CGContextRef context) {
 }
 
 std::size_t CGBitmapContextGetWidth(CGContextRef context) {
-    return context ? std::size_t(context->pixels.width()) : 0;
+    return context ? std::size_t(context->pixels->width()) : 0;
 }
 
 std::size_t CGBitmapContextGetHeight(CGContextRef context) {
-    return context ? std::size_t(context->pixels.height()) : 0;
+    return context ? std::size_t(context->pixels->height()) : 0;
 }
 
 CGAffineTransform CGContextGetCTM(CGContextRef context) {
@@ -143,23 +158,23 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, const CGImageRef& ima
     // Image pixels (first row at the top, y down) to user space, first row along the
     // rectangle's larger-y edge; then the CTM; then device space (y up) to the bitmap's rows.
     const AffineTransform imageToUser{w / image->width(), 0, 0, -h / image->height(), x, y + h};
-    const AffineTransform deviceToRows{1, 0, 0, -1, 0, double(context->pixels.height())};
-    kt8::gfx::drawBitmapMapped(context->pixels, *image,
-                               then(then(imageToUser, context->ctm), deviceToRows),
+    const AffineTransform deviceToRows{1, 0, 0, -1, 0, double(context->pixels->height())};
+    Bitmap* pixels = drawablePixels(context);
+    if (!pixels) return;
+    kt8::gfx::drawBitmapMapped(*pixels, *image, then(then(imageToUser, context->ctm), deviceToRows),
                                context->opaque);
 }
 
 CGImageRef CGBitmapContextCreateImage(CGContextRef context) {
     if (!context) return nullptr;
-    const Bitmap& pixels = context->pixels;
-    std::optional<Bitmap> copy = kt8::gfx::copyRegion(pixels, 0, 0, pixels.width(), pixels.height());
-    if (!copy) return nullptr;
-    // An opaque context's alpha bytes are undefined; its images are opaque throughout.
-    if (context->opaque) {
-        for (int row = 0; row < copy->height(); ++row) {
-            std::uint32_t* words = copy->argbRow(row);
-            for (int column = 0; column < copy->width(); ++column) words[column] |= 0xFF000000u;
+    // An opaque context's alpha bytes are undefined and unread by its drawing; its images are
+    // opaque throughout. Pixels still shared were made opaque for the image sharing them.
+    if (context->opaque && context->pixels.use_count() == 1) {
+        Bitmap& pixels = *context->pixels;
+        for (int row = 0; row < pixels.height(); ++row) {
+            std::uint32_t* words = pixels.argbRow(row);
+            for (int column = 0; column < pixels.width(); ++column) words[column] |= 0xFF000000u;
         }
     }
-    return std::make_shared<const Bitmap>(std::move(*copy));
+    return context->pixels;
 }

@@ -43,7 +43,7 @@ void CGContextScaleCTM(CGContextRef context, CGFloat sx, CGFloat sy);
 // Source-over, bilinear. An empty or non-finite rectangle, or no image, draws nothing.
 void CGContextDrawImage(CGContextRef context, CGRect rect, const CGImageRef& image);
 
-// A copy of the context's pixels as they are now; nothing when memory cannot be had.
+// The context's pixels as they are now. Later drawing does not change the image.
 CGImageRef CGBitmapContextCreateImage(CGContextRef context);
 
 namespace kt8 {

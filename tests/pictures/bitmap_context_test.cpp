@@ -108,6 +108,16 @@ TEST(BitmapContextCreate, ReferencesAreCounted) {
     CGImageRelease(kept);
 }
 
+TEST(BitmapContextCreate, AnImageKeepsThePixelsOfItsMomentWhileTheContextDrawsOn) {
+    CGContextRef context = create({.what = "drawn twice", .width = 2, .height = 2});
+    const CGImageRef blank = CGBitmapContextCreateImage(context);
+    CGContextDrawImage(context, CGRectMake(0, 0, 2, 2), share(makeBitmap(2, 2, uniqueColour)));
+    const CGImageRef drawn = CGBitmapContextCreateImage(context);
+    CGContextRelease(context);
+    EXPECT_EQ(blank->pixel(1, 1), RGBA8{});
+    EXPECT_EQ(drawn->pixel(1, 1), uniqueColour(1, 1));
+}
+
 TEST(BitmapContextCreate, CallsWithoutAContextDoNothing) {
     CGContextTranslateCTM(nullptr, 1, 2);
     CGContextDrawImage(nullptr, CGRectMake(0, 0, 1, 1), share(makeBitmap(1, 1, uniqueColour)));
