@@ -51,7 +51,7 @@ bool createDevice(const fs::path& root, const DeviceInfo& info, const InstallSou
     if (!copyInto(sources.buildLibFolder / "Keytint8.plist", loaderFolder / "Keytint8.plist", error)) return false;
 
     std::error_code ec;
-    fs::copy(sources.appBundleFolder(), inside(root, kAppBundleFolder), fs::copy_options::overwrite_existing, ec);
+    fs::copy(sources.appBundleFolder(), inside(root, kAppBundleFolder), fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
     if (ec) return fail(error, "cannot install the settings app from " + sources.appBundleFolder().string() + ": " + ec.message());
 
     plist::Dictionary record;

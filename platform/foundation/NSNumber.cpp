@@ -2,6 +2,10 @@
 
 #include <charconv>
 
+#include "platform/foundation/AtomicWrite.h"
+#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/NSString.h"
+
 KT8_OBJC_CLASS_IMPL(NSNumber, NSObject)
 KT8_OBJC_CLASS_IMPL(NSDate, NSObject)
 KT8_OBJC_CLASS_IMPL(NSData, NSObject)
@@ -50,4 +54,16 @@ NSData* NSData::dataWithBytes(std::vector<std::uint8_t> bytes) {
     d->bytes_ = std::move(bytes);
     d->autorelease();
     return d;
+}
+
+bool NSData::writeToFile(const NSString* path, std::string* error) const {
+    if (!path) {
+        if (error) *error = "no file was named";
+        return false;
+    }
+    return kt8::atomicWriteFile(kt8::hostPathFor(path->string()), bytes_, error);
+}
+
+BOOL NSData::writeToFile(const NSString* path, BOOL) const {
+    return writeToFile(path, static_cast<std::string*>(nullptr)) ? YES : NO;
 }

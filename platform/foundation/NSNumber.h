@@ -6,6 +6,8 @@
 
 #include "platform/runtime/runtime.h"
 
+class NSString;
+
 class NSNumber : public NSObject {
     KT8_OBJC_CLASS(NSNumber)
 public:
@@ -45,6 +47,11 @@ public:
     static NSData* dataWithBytes(std::vector<std::uint8_t> bytes);  // autoreleased
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     NSUInteger length() const { return static_cast<NSUInteger>(bytes_.size()); }
+
+    // Every write replaces the file whole (temporary file, then rename), whatever `atomically` says.
+    BOOL writeToFile(const NSString* path, BOOL atomically) const;
+    // The same write, saying why it failed.
+    bool writeToFile(const NSString* path, std::string* error) const;
 
 private:
     std::vector<std::uint8_t> bytes_;

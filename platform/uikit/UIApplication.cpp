@@ -72,10 +72,12 @@ bool UIApplication::runPendingWork() {
 }
 
 std::optional<kt8::gfx::Bitmap> UIApplication::renderIfNeeded(bool force) {
-    if (!keyWindow_ || !(dirty_ || force)) return std::nullopt;
-    dirty_ = false;
+    if (!keyWindow_) return std::nullopt;
     NSAutoreleasePool pool;
+    // Layout may itself ask for a frame (a bar taking a new title); this frame shows it.
     keyWindow_->layoutIfNeeded();
+    if (!(dirty_ || force)) return std::nullopt;
+    dirty_ = false;
     return kt8::renderView(keyWindow_.get(), UIScreen::mainScreen()->scale());
 }
 

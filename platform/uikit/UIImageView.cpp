@@ -1,6 +1,7 @@
 #include "platform/uikit/UIImageView.h"
 
 #include "platform/graphics/canvas.h"
+#include "platform/uikit/ImageDrawing.h"
 #include "platform/uikit/UIKitBridge.h"
 
 KT8_OBJC_CLASS_IMPL(UIImageView, UIView)
@@ -14,5 +15,5 @@ UIImageView* UIImageView::initWithImage(UIImage* image) {
 
 void UIImageView::drawContent(kt8::gfx::Canvas& canvas) const {
     UIView::drawContent(canvas);
-    if (image_ && image_->CGImage()) canvas.drawBitmap(*image_->CGImage(), kt8::toGfx(bounds()));
+    kt8::drawImageUpright(canvas, image_.get(), bounds());
 }

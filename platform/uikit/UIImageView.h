@@ -7,6 +7,10 @@ class UIImageView : public UIView {
     KT8_OBJC_CLASS(UIImageView)
 public:
     UIImageView() { setUserInteractionEnabled(NO); }
+    UIImageView* initWithFrame(CGRect frame) {
+        UIView::initWithFrame(frame);
+        return this;
+    }
     // Framed to the picture's size; a view without a picture shows nothing.
     UIImageView* initWithImage(UIImage* image);
     UIImage* image() const { return image_.get(); }

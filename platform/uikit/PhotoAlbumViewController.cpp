@@ -1,0 +1,126 @@
+#include "platform/uikit/PhotoAlbumViewController.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "platform/foundation/DeviceRoot.h"
+#include "platform/graphics/canvas.h"
+#include "platform/runtime/methods.h"
+#include "platform/uikit/ImageDrawing.h"
+#include "platform/uikit/UIImagePickerController.h"
+#include "platform/uikit/UIKitBridge.h"
+#include "platform/uikit/UIScreen.h"
+
+KT8_OBJC_CLASS_IMPL(PhotoAlbumCell, UIControl)
+KT8_OBJC_CLASS_IMPL(PhotoAlbumViewController, UIViewController)
+KT8_OBJC_METHOD(PhotoAlbumViewController, cellTapped, "cellTapped:")
+KT8_OBJC_METHOD(PhotoAlbumViewController, cancelTapped, "cancelTapped")
+
+namespace {
+
+constexpr CGFloat kCellGap = 2;
+constexpr CGFloat kThumbnailPoints = 80;
+
+bool isPhotoFile(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    return extension == ".jpg" || extension == ".jpeg" || extension == ".png";
+}
+
+// The photo upright, filling a square and cut at its longer sides, at device pixels.
+UIImage* makeThumbnail(const UIImage* photo) {
+    const CGFloat scale = UIScreen::mainScreen()->scale();
+    const int side = static_cast<int>(kThumbnailPoints * scale);
+    auto pixels = kt8::gfx::Bitmap::create(side, side);
+    if (!pixels) return nullptr;
+    {
+        auto canvas = kt8::gfx::Canvas::create(*pixels);
+        if (!canvas) return nullptr;
+        const CGSize size = photo->size();
+        const CGFloat fill = std::max(side / size.width, side / size.height);
+        const CGFloat w = size.width * fill, h = size.height * fill;
+        kt8::drawImageUpright(*canvas, photo, CGRectMake((side - w) / 2, (side - h) / 2, w, h));
+    }
+    return UIImage::imageWithCGImage(std::make_shared<const kt8::gfx::Bitmap>(std::move(*pixels)), scale);
+}
+
+}  // namespace
+
+PhotoAlbumCell* PhotoAlbumCell::initWithPhoto(const std::string& devicePath, UIImage* thumbnail) {
+    initWithFrame(CGRectZero);
+    devicePath_ = devicePath;
+    thumbnail_ = thumbnail;
+    setAccessibilityLabel(NSString::stringWithUTF8String(std::filesystem::path(devicePath).filename().string()));
+    return this;
+}
+
+void PhotoAlbumCell::drawContent(kt8::gfx::Canvas& canvas) const {
+    canvas.fillRect(kt8::toGfx(bounds()), {0.9, 0.9, 0.92, 1});
+    kt8::drawImageUpright(canvas, thumbnail_.get(), bounds());
+    if (isHighlighted()) canvas.fillRect(kt8::toGfx(bounds()), {0, 0, 0, 0.3});
+}
+
+PhotoAlbumViewController* PhotoAlbumViewController::initWithPicker(UIImagePickerController* picker) {
+    initWithNibName(nil, nil);
+    picker_ = picker;
+    setTitle("Saved Photos"_ns);
+    return this;
+}
+
+void PhotoAlbumViewController::loadView() {
+    UIView* grid = UIView::alloc()->initWithFrame(UIScreen::mainScreen()->applicationFrame());
+    grid->setBackgroundColor(UIColor::whiteColor());
+    grid->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    setView(grid);
+    grid->release();
+}
+
+void PhotoAlbumViewController::viewDidLoad() {
+    UIBarButtonItem* cancel = UIBarButtonItem::alloc()->initWithTitle("Cancel"_ns, UIBarButtonItemStylePlain, this,
+                                                                      sel_registerName("cancelTapped"));
+    navigationItem()->setRightBarButtonItem(cancel);
+    cancel->release();
+}
+
+void PhotoAlbumViewController::viewWillAppear(BOOL) { refreshCells(); }
+
+void PhotoAlbumViewController::refreshCells() {
+    std::vector<std::filesystem::path> photos;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(kt8::hostPathFor(kt8::kSavedPhotosFolder), ec))
+        if (entry.is_regular_file(ec) && isPhotoFile(entry.path())) photos.push_back(entry.path().filename());
+    std::sort(photos.begin(), photos.end());
+
+    UIView* grid = view();
+    for (const Ref<UIView>& old : std::vector<Ref<UIView>>(grid->subviews())) old->removeFromSuperview();
+    const CGFloat width = grid->bounds().size.width;
+    const int columns = std::max(3, static_cast<int>(width / 90));
+    const CGFloat side = (width - kCellGap * CGFloat(columns + 1)) / CGFloat(columns);
+    int index = 0;
+    for (const std::filesystem::path& name : photos) {
+        const std::string devicePath = std::string(kt8::kSavedPhotosFolder) + "/" + name.string();
+        auto found = thumbnails_.find(name.string());
+        if (found == thumbnails_.end()) {
+            NSAutoreleasePool pool;
+            UIImage* photo = UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(devicePath));
+            if (!photo) continue;  // not a picture after all; it is not offered
+            found = thumbnails_.emplace(name.string(), makeThumbnail(photo)).first;
+        }
+        PhotoAlbumCell* cell = PhotoAlbumCell::alloc()->initWithPhoto(devicePath, found->second.get());
+        const int row = index / columns, column = index % columns;
+        cell->setFrame(CGRectMake(kCellGap + CGFloat(column) * (side + kCellGap), kCellGap + CGFloat(row) * (side + kCellGap), side, side));
+        cell->addTarget(this, sel_registerName("cellTapped:"), UIControlEventTouchUpInside);
+        grid->addSubview(cell);
+        cell->release();
+        ++index;
+    }
+}
+
+void PhotoAlbumViewController::cellTapped(id sender) {
+    if (auto* cell = dynamic_cast<PhotoAlbumCell*>(sender); cell && picker_) picker_->pickPhotoAt(cell->devicePath());
+}
+
+void PhotoAlbumViewController::cancelTapped() {
+    if (picker_) picker_->cancel();
+}
