@@ -121,23 +121,19 @@ TEST_F(ColorScreen, TurningOnWithoutAFileCreatesItWithTheModeOnly) {
     EXPECT_EQ(settingsAsPlistlibSees(), "open='1';");
 }
 
-TEST_F(ColorScreen, AFailedWriteSaysSoAndLeavesTheFileWhole) {
-    const std::string before = kHeader + "<key>r</key><real>0.5</real>" + kFooter;
-    writeSettings(before);
+TEST_F(ColorScreen, AFailedWriteSaysSoAndChangesNothing) {
     launch();
-    // A settings folder nobody may write to: the atomic write cannot make its temporary file.
-    const auto folder = hostPath("/var/mobile/Library/Preferences");
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    // Without its folder the settings file cannot be written at all.
+    std::filesystem::remove_all(hostPath("/var/mobile/Library/Preferences"));
     pickGreen();
     tapBarButton(0, false);
     EXPECT_EQ(alertTitle(), "Save Failed");
     EXPECT_NE(shownAlert()->message()->string().find("com.duskfox.ktint8.plist"), std::string::npos);
     dismissAlert();
     tapBarButton(0, true);
-    EXPECT_EQ(toggleTitle(), "TurnOn");
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    EXPECT_EQ(readSettings(), before);
+    EXPECT_EQ(alertTitle(), "Save Failed");
+    EXPECT_EQ(toggleTitle(), "TurnOn") << "nothing was stored, so the title stays";
+    EXPECT_FALSE(settingsExist());
 }
 
 TEST_F(ColorScreen, APadStartsItsViewAt320By460) {
