@@ -1,0 +1,165 @@
+#include "platform/frontends/ScriptPlayer.h"
+
+#include <cmath>
+
+#include "platform/foundation/AtomicWrite.h"
+#include "platform/frontends/ElementFinder.h"
+#include "platform/frontends/ViewDump.h"
+#include "platform/graphics/png_codec.h"
+
+namespace kt8 {
+
+namespace {
+
+using namespace kt8::script;
+
+constexpr int kGestureSteps = 10;
+constexpr CGFloat kPinchStartDistance = 60;
+constexpr CGFloat kRotateDistance = 80;
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+CGPoint pointOf(const Point& p) { return CGPointMake(static_cast<CGFloat>(p.x), static_cast<CGFloat>(p.y)); }
+
+CGPoint centreOf(CGRect r) { return CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)); }
+
+std::vector<CGPoint> line(CGPoint from, CGPoint to, int steps) {
+    std::vector<CGPoint> path{from};
+    for (int i = 1; i <= steps; ++i) {
+        const CGFloat t = static_cast<CGFloat>(i) / static_cast<CGFloat>(steps);
+        path.push_back(CGPointMake(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+    }
+    return path;
+}
+
+// A finger at `distance` from `centre` in the direction `angle`.
+CGPoint polar(CGPoint centre, CGFloat distance, CGFloat angle) {
+    return CGPointMake(centre.x + distance * std::cos(angle), centre.y + distance * std::sin(angle));
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(UIApplication& app, std::filesystem::path outputFolder) : app_(app), outputFolder_(std::move(outputFolder)) {}
+
+std::optional<Failure> ScriptPlayer::play(const std::vector<Command>& commands) {
+    settle();
+    for (const Command& command : commands) {
+        auto why = perform(command.action);
+        settle();
+        if (why) return Failure{command.line, command.text, *why};
+    }
+    return std::nullopt;
+}
+
+// The loop runs deferred work until none is left (and work that work defers); it is idle once a
+// turn finds nothing to do.
+void ScriptPlayer::settle() {
+    while (app_.runPendingWork()) {
+    }
+}
+
+CGPoint ScriptPlayer::screenCentre() const { return centreOf(app_.keyWindow()->bounds()); }
+
+std::optional<std::string> ScriptPlayer::tapAt(CGPoint point) { return moveFingers({{point, point}}); }
+
+std::optional<std::string> ScriptPlayer::moveFingers(const std::vector<std::vector<CGPoint>>& paths) {
+    std::size_t length = 0;
+    for (const auto& path : paths) length = std::max(length, path.size());
+    for (std::size_t step = 0; step < length; ++step) {
+        const UITouchPhase phase = step == 0 ? UITouchPhaseBegan : step + 1 == length ? UITouchPhaseEnded : UITouchPhaseMoved;
+        for (std::size_t finger = 0; finger < paths.size(); ++finger) {
+            const auto& path = paths[finger];
+            app_.touch(static_cast<int>(finger), phase, path[std::min(step, path.size() - 1)]);
+        }
+        settle();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptPlayer::writeFile(const std::string& name, std::span<const std::uint8_t> bytes) {
+    const std::filesystem::path path = outputFolder_ / name;
+    std::string error;
+    if (!atomicWriteFile(path, bytes, &error)) return "cannot write " + path.string() + ": " + error;
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptPlayer::perform(const Action& action) {
+    UIWindow* window = app_.keyWindow();
+    if (!window) return "the app shows no window";
+    const CGRect screen = window->bounds();
+
+    if (const auto* tap = std::get_if<TapElement>(&action)) {
+        UIView* element = findElement(window, tap->text);
+        if (!element) return "no visible element titled " + quoted(tap->text);
+        const CGRect frame = screenFrameOf(element);
+        if (!tap->fraction) return tapAt(centreOf(frame));
+        return tapAt(CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(tap->fraction->x),
+                                 frame.origin.y + frame.size.height * static_cast<CGFloat>(tap->fraction->y)));
+    }
+    if (const auto* tap = std::get_if<TapPoint>(&action)) {
+        if (!CGRectContainsPoint(screen, pointOf(tap->at))) return "the point is outside the screen";
+        return tapAt(pointOf(tap->at));
+    }
+    if (const auto* drag = std::get_if<Drag>(&action)) {
+        if (!CGRectContainsPoint(screen, pointOf(drag->from))) return "the drag starts outside the screen";
+        return moveFingers({line(pointOf(drag->from), pointOf(drag->to), drag->steps)});
+    }
+    if (const auto* pinch = std::get_if<Pinch>(&action)) {
+        const CGPoint centre = pinch->at ? pointOf(*pinch->at) : screenCentre();
+        std::vector<CGPoint> left, right;
+        for (int i = 0; i <= kGestureSteps; ++i) {
+            const CGFloat t = static_cast<CGFloat>(i) / kGestureSteps;
+            const CGFloat half = kPinchStartDistance / 2 * (1 + (static_cast<CGFloat>(pinch->scale) - 1) * t);
+            left.push_back(CGPointMake(centre.x - half, centre.y));
+            right.push_back(CGPointMake(centre.x + half, centre.y));
+        }
+        return moveFingers({left, right});
+    }
+    if (const auto* rotate = std::get_if<Rotate>(&action)) {
+        const CGPoint centre = rotate->at ? pointOf(*rotate->at) : screenCentre();
+        std::vector<CGPoint> first, second;
+        for (int i = 0; i <= kGestureSteps; ++i) {
+            const CGFloat angle = static_cast<CGFloat>(rotate->radians) * static_cast<CGFloat>(i) / kGestureSteps;
+            first.push_back(polar(centre, kRotateDistance / 2, angle + static_cast<CGFloat>(M_PI)));
+            second.push_back(polar(centre, kRotateDistance / 2, angle));
+        }
+        return moveFingers({first, second});
+    }
+    if (const auto* slide = std::get_if<Slide>(&action)) {
+        UIView* control = findElement(window, slide->text);
+        if (!control) return "no visible control titled " + quoted(slide->text);
+        const CGRect frame = screenFrameOf(control);
+        const CGFloat y = CGRectGetMidY(frame);
+        return moveFingers({line(CGPointMake(frame.origin.x + 1, y),
+                                 CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(slide->fraction), y), kGestureSteps)});
+    }
+    if (const auto* pick = std::get_if<Pick>(&action)) {
+        UIView* cell = findElement(window, pick->fileName);
+        if (!cell) return "no photo " + quoted(pick->fileName) + " in an open photo picker";
+        return tapAt(centreOf(screenFrameOf(cell)));
+    }
+    if (std::holds_alternative<Wait>(action)) return std::nullopt;  // every command ends by settling
+    if (const auto* expect = std::get_if<ExpectAlert>(&action)) {
+        UIView* alert = shownAlert(window);
+        if (!alert) return "no alert is shown";
+        const auto title = titleOf(alert);
+        if (title != expect->title) return "the alert shown is titled " + quoted(title.value_or("")) + ", not " + quoted(expect->title);
+        return std::nullopt;
+    }
+    if (const auto* expect = std::get_if<ExpectTitle>(&action)) {
+        if (!findVisibleElement(window, expect->text)) return "nothing titled " + quoted(expect->text) + " is visible";
+        return std::nullopt;
+    }
+    if (const auto* shot = std::get_if<Screenshot>(&action)) {
+        auto frame = app_.renderIfNeeded(true);
+        if (!frame) return "the screen could not be drawn";
+        const std::vector<std::uint8_t> png = gfx::encodePNG(*frame);
+        if (png.empty()) return "the screenshot could not be encoded";
+        return writeFile(shot->file, png);
+    }
+    const auto& dump = std::get<Dump>(action);
+    const std::string json = screenTreeJSON(window) + "\n";
+    return writeFile(dump.file, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
+}
+
+}  // namespace kt8

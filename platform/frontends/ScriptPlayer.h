@@ -1,0 +1,37 @@
+#pragma once
+// Plays a parsed script against a running app: finds elements, moves fingers, waits for the app
+// to settle after every command, and checks and records what the screen shows.
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/frontends/Script.h"
+#include "platform/uikit/UIApplication.h"
+
+namespace kt8 {
+
+class ScriptPlayer {
+public:
+    // Relative file names of screenshots and dumps are taken from `outputFolder`.
+    ScriptPlayer(UIApplication& app, std::filesystem::path outputFolder);
+
+    // Plays the commands in order and stops at the first that fails.
+    std::optional<script::Failure> play(const std::vector<script::Command>& commands);
+
+private:
+    // Each answers why it failed, or nothing.
+    std::optional<std::string> perform(const script::Action& action);
+    void settle();
+    std::optional<std::string> tapAt(CGPoint point);
+    // Fingers move together along their paths: all come down at their first points, move
+    // through the rest, and lift at their last.
+    std::optional<std::string> moveFingers(const std::vector<std::vector<CGPoint>>& paths);
+    std::optional<std::string> writeFile(const std::string& name, std::span<const std::uint8_t> bytes);
+    CGPoint screenCentre() const;
+
+    UIApplication& app_;
+    std::filesystem::path outputFolder_;
+};
+
+}  // namespace kt8

@@ -1,0 +1,38 @@
+#include "platform/frontends/ViewDump.h"
+
+#include "platform/device/ViewTreeJSON.h"
+#include "platform/frontends/ElementFinder.h"
+#include "platform/uikit/UIControl.h"
+
+namespace kt8 {
+
+namespace {
+
+std::string colorJSON(const UIColor* color) {
+    if (!color) return "null";
+    CGFloat r = 0, g = 0, b = 0, a = 0;
+    color->getRed(&r, &g, &b, &a);
+    return "[" + jsonNumber(r) + "," + jsonNumber(g) + "," + jsonNumber(b) + "," + jsonNumber(a) + "]";
+}
+
+}  // namespace
+
+std::string screenTreeJSON(const UIView* view) {
+    if (!view) return "null";
+    const CGRect f = screenFrameOf(view);
+    const auto title = titleOf(view);
+    std::string out = "{\"class\":" + jsonString(class_getName(view->isa())) + ",\"frame\":[" + jsonNumber(f.origin.x) + "," +
+                      jsonNumber(f.origin.y) + "," + jsonNumber(f.size.width) + "," + jsonNumber(f.size.height) +
+                      "],\"title\":" + (title ? jsonString(*title) : "null") + ",\"backgroundColor\":" + colorJSON(view->backgroundColor());
+    if (const auto* control = dynamic_cast<const UIControl*>(view)) out += std::string(",\"enabled\":") + (control->isEnabled() ? "true" : "false");
+    out += std::string(",\"hidden\":") + (view->isHidden() ? "true" : "false") + ",\"children\":[";
+    bool first = true;
+    for (const Ref<UIView>& child : view->subviews()) {
+        if (!first) out += ",";
+        first = false;
+        out += screenTreeJSON(child.get());
+    }
+    return out + "]}";
+}
+
+}  // namespace kt8

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/frontends/Script.h"
+
+namespace {
+
+using namespace kt8::script;
+
+std::string pointText(const Point& p) {
+    std::ostringstream out;
+    out << p.x << "," << p.y;
+    return out.str();
+}
+
+std::string atText(const std::optional<Point>& p) { return p ? " at " + pointText(*p) : ""; }
+
+// One canonical line per action, so that a table can say what each line means.
+std::string describe(const Action& action) {
+    std::ostringstream out;
+    if (const auto* a = std::get_if<TapElement>(&action)) out << "tap [" << a->text << "]" << atText(a->fraction);
+    else if (const auto* b = std::get_if<TapPoint>(&action)) out << "tap " << pointText(b->at);
+    else if (const auto* c = std::get_if<Drag>(&action)) out << "drag " << pointText(c->from) << " " << pointText(c->to) << " " << c->steps;
+    else if (const auto* d = std::get_if<Pinch>(&action)) out << "pinch " << d->scale << atText(d->at);
+    else if (const auto* e = std::get_if<Rotate>(&action)) out << "rotate " << e->radians << atText(e->at);
+    else if (const auto* f = std::get_if<Slide>(&action)) out << "slide [" << f->text << "] " << f->fraction;
+    else if (const auto* g = std::get_if<Pick>(&action)) out << "pick [" << g->fileName << "]";
+    else if (std::holds_alternative<Wait>(action)) out << "wait";
+    else if (const auto* h = std::get_if<ExpectAlert>(&action)) out << "expect-alert [" << h->title << "]";
+    else if (const auto* i = std::get_if<ExpectTitle>(&action)) out << "expect-title [" << i->text << "]";
+    else if (const auto* j = std::get_if<Screenshot>(&action)) out << "screenshot [" << j->file << "]";
+    else if (const auto* k = std::get_if<Dump>(&action)) out << "dump [" << k->file << "]";
+    return out.str();
+}
+
+struct GoodLine {
+    const char* line;
+    const char* meaning;
+};
+
+TEST(ScriptParser, ReadsEveryCommand) {
+    const GoodLine cases[] = {
+        {R"(tap "Save")", "tap [Save]"},
+        {R"(tap "Use Image" at 0.25,1)", "tap [Use Image] at 0.25,1"},
+        {R"(tap "say \"hi\" \\ there")", R"(tap [say "hi" \ there])"},
+        {R"(tap "")", "tap []"},
+        {R"(tap "a # not a comment")", "tap [a # not a comment]"},
+        {"tap 10,20.5", "tap 10,20.5"},
+        {"tap -1e1,3", "tap -10,3"},
+        {"  \ttap 1,2   # trailing comment", "tap 1,2"},
+        {"drag 10,20 30,40", "drag 10,20 30,40 10"},
+        {"drag 10,20 30,40 3", "drag 10,20 30,40 3"},
+        {"pinch 2", "pinch 2"},
+        {"pinch 0.5 at 100,200", "pinch 0.5 at 100,200"},
+        {"rotate -1.5707", "rotate -1.5707"},
+        {"rotate 0.5 at 1,2", "rotate 0.5 at 1,2"},
+        {R"(slide "Red" 0.75)", "slide [Red] 0.75"},
+        {R"(slide "Red" 0)", "slide [Red] 0"},
+        {R"(pick "IMG_0001.JPG")", "pick [IMG_0001.JPG]"},
+        {"wait", "wait"},
+        {R"(expect-alert "Save Success")", "expect-alert [Save Success]"},
+        {R"(expect-title "Use Color")", "expect-title [Use Color]"},
+        {"screenshot shots/one.png", "screenshot [shots/one.png]"},
+        {R"(screenshot "with space.png")", "screenshot [with space.png]"},
+        {"dump tree.json", "dump [tree.json]"},
+    };
+    for (const GoodLine& c : cases) {
+        const Parsed parsed = parse(c.line);
+        ASSERT_FALSE(parsed.failure) << c.line << ": " << parsed.failure->message();
+        ASSERT_EQ(parsed.commands.size(), 1u) << c.line;
+        EXPECT_EQ(describe(parsed.commands[0].action), c.meaning) << c.line;
+    }
+}
+
+struct BadLine {
+    const char* line;
+    const char* reason;  // a part of the message
+};
+
+TEST(ScriptParser, RefusesBadLinesWithAReason) {
+    const BadLine cases[] = {
+        {"tapp 1,2", "unknown command `tapp`"},
+        {R"("tap" 1,2)", "starts with a command"},
+        {"tap", "expected a point"},
+        {"tap 1", "expected a point as X,Y, not `1`"},
+        {"tap 1,2,3", "not `1,2,3`"},
+        {"tap 1,2 3", "unexpected `3`"},
+        {"tap 1,nan", "not `1,nan`"},
+        {"tap 1e999,2", "not `1e999,2`"},
+        {"tap 0x10,2", "not `0x10,2`"},
+        {"tap +1,3", "not `+1,3`"},
+        {"tap 1,2x", "not `1,2x`"},
+        {R"(tap "Save)", "unterminated quoted text"},
+        {R"(tap "Sa\ve")", "backslash"},
+        {R"(tap "Save"x)", "a space must follow quoted text"},
+        {R"(tap Sa"ve")", "a quote inside a word"},
+        {R"(tap "Save" at)", "fraction of the element as X,Y"},
+        {R"(tap "Save" at 1.5,0)", "within 0..1"},
+        {R"(tap "Save" near 1,1)", "unexpected `near`"},
+        {"drag 1,2", "expected the end point"},
+        {"drag 1,2 3,4 0", "within 1..10000"},
+        {"drag 1,2 3,4 2.5", "whole"},
+        {"drag 1,2 3,4 five", "not `five`"},
+        {"pinch", "expected the scale"},
+        {"pinch 0", "above 0"},
+        {"pinch -2", "within 0..100"},
+        {"pinch 2 at", "expected the centre"},
+        {"rotate 1e9", "within -1000..1000"},
+        {"slide Red 0.5", "in double quotes"},
+        {R"(slide "Red" 1.5)", "within 0..1"},
+        {R"(slide "Red")", "expected the fraction"},
+        {"pick IMG.JPG", "in double quotes"},
+        {"wait 3", "unexpected `3`"},
+        {"expect-alert", "in double quotes"},
+        {"expect-title Save", "in double quotes"},
+        {"screenshot", "expected a file name"},
+        {R"(dump "")", "expected a file name"},
+        {"dump a.json b.json", "unexpected `b.json`"},
+    };
+    for (const BadLine& c : cases) {
+        const Parsed parsed = parse(c.line);
+        ASSERT_TRUE(parsed.failure) << c.line;
+        EXPECT_TRUE(parsed.commands.empty()) << c.line;
+        EXPECT_EQ(parsed.failure->line, 1) << c.line;
+        EXPECT_NE(parsed.failure->reason.find(c.reason), std::string::npos) << c.line << " gave: " << parsed.failure->reason;
+    }
+}
+
+TEST(ScriptParser, NumbersLinesPastCommentsBlanksAndCarriageReturns) {
+    const Parsed good = parse("# a script\r\n\r\ntap 1,2\r\n   \n\twait\n");
+    ASSERT_FALSE(good.failure);
+    ASSERT_EQ(good.commands.size(), 2u);
+    EXPECT_EQ(good.commands[0].line, 3);
+    EXPECT_EQ(good.commands[0].text, "tap 1,2");
+    EXPECT_EQ(good.commands[1].line, 5);
+
+    const Parsed bad = parse("# a script\n\ntap 1,2\nwait\npinch zero\nwait\n");
+    ASSERT_TRUE(bad.failure);
+    EXPECT_EQ(bad.failure->message(), "line 5 `pinch zero`: expected the scale as a number, not `zero`");
+}
+
+TEST(ScriptParser, AnEmptyScriptHasNoCommands) {
+    for (const char* source : {"", "\n\n", "# only a comment\n", "   "}) {
+        const Parsed parsed = parse(source);
+        EXPECT_FALSE(parsed.failure) << source;
+        EXPECT_TRUE(parsed.commands.empty()) << source;
+    }
+}
+
+TEST(ScriptParser, BinaryNoiseIsRefusedNotTrusted) {
+    const std::string noise("tap \"\xff\xfe\x00\x01", 8);
+    const Parsed parsed = parse(noise);
+    ASSERT_TRUE(parsed.failure);
+    EXPECT_EQ(parsed.failure->reason, "unterminated quoted text");
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/frontends/ScriptPlayer.h"
+#include "platform/graphics/png_codec.h"
+#include "tests/frontends/TestScreen.h"
+#include "tests/support/Json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kt8::test::TestScreen;
+
+class ScriptPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen = kt8::test::buildTestScreen();
+        folder = fs::temp_directory_path() / ("kt8-player-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        UIApplication::sharedApplication()->setKeyWindow(nullptr);
+        fs::remove_all(folder);
+    }
+    // Plays a script that must parse; answers the player's failure message, empty when it passed.
+    std::string play(const std::string& source) {
+        const kt8::script::Parsed parsed = kt8::script::parse(source);
+        EXPECT_FALSE(parsed.failure) << parsed.failure->message();
+        kt8::ScriptPlayer player(*UIApplication::sharedApplication(), folder);
+        auto failure = player.play(parsed.commands);
+        return failure ? failure->message() : "";
+    }
+
+    TestScreen screen;
+    fs::path folder;
+};
+
+void expectNear(CGPoint p, CGFloat x, CGFloat y) {
+    EXPECT_NEAR(p.x, x, 1e-3) << "x of (" << p.x << "," << p.y << ")";
+    EXPECT_NEAR(p.y, y, 1e-3) << "y of (" << p.x << "," << p.y << ")";
+}
+
+TEST_F(ScriptPlayerTest, TapsTheTopmostVisibleElementWithThatTitle) {
+    EXPECT_EQ(play("tap \"Tap me\"\ntap \"Twin\"\ntap \"Nested\"\ntap \"Second\""), "");
+    EXPECT_EQ(screen.tapMe->taps, 1);
+    EXPECT_EQ(screen.twinAbove->taps, 1);
+    EXPECT_EQ(screen.twinBelow->taps, 0);
+    EXPECT_EQ(screen.nested->taps, 1);
+    EXPECT_EQ(screen.second->taps, 1);
+    expectNear(screen.nested->lastTouch, 50, 20);
+}
+
+TEST_F(ScriptPlayerTest, ElementsThatCannotBeSeenCannotBeTapped) {
+    for (const char* title : {"Ghost", "Shy", "Offscreen", "Nobody", "tap me"}) {
+        const std::string line = std::string("tap \"") + title + "\"";
+        EXPECT_EQ(play("wait\n" + line), "line 2 `" + line + "`: no visible element titled \"" + title + "\"");
+    }
+}
+
+TEST_F(ScriptPlayerTest, TapsAtAFractionOfAnElementOrAScreenPoint) {
+    EXPECT_EQ(play("tap \"Level\" at 0.25,0.5\ntap 30,50"), "");
+    expectNear(screen.level->lastTouch, 70, 15);
+    EXPECT_EQ(screen.tapMe->taps, 1);
+    expectNear(screen.tapMe->lastTouch, 10, 10);
+    EXPECT_EQ(play("tap 320,10"), "line 1 `tap 320,10`: the point is outside the screen");
+    EXPECT_EQ(play("drag -1,10 20,20"), "line 1 `drag -1,10 20,20`: the drag starts outside the screen");
+}
+
+TEST_F(ScriptPlayerTest, WhileAnAlertIsShownOnlyItsElementsAreReachable) {
+    EXPECT_EQ(play("expect-alert \"Saved\""), "line 1 `expect-alert \"Saved\"`: no alert is shown");
+    EXPECT_EQ(play("tap \"Alert me\"\nexpect-alert \"Saved\"\nexpect-title \"Tap me\"\ntap \"Tap me\""),
+              "line 4 `tap \"Tap me\"`: no visible element titled \"Tap me\"");
+    EXPECT_EQ(play("expect-alert \"Other\""), "line 1 `expect-alert \"Other\"`: the alert shown is titled \"Saved\", not \"Other\"");
+    EXPECT_EQ(play("tap \"OK\"\ntap \"Tap me\""), "");
+    EXPECT_EQ(screen.tapMe->taps, 1);
+    EXPECT_EQ(play("expect-alert \"Saved\""), "line 1 `expect-alert \"Saved\"`: no alert is shown");
+}
+
+TEST_F(ScriptPlayerTest, ExpectsTitlesLabelsAndTexts) {
+    EXPECT_EQ(play("expect-title \"Hello\"\nexpect-title \"Nested\"\nexpect-title \"Second\""), "");
+    EXPECT_EQ(play("expect-title \"Shy\""), "line 1 `expect-title \"Shy\"`: nothing titled \"Shy\" is visible");
+}
+
+TEST_F(ScriptPlayerTest, SlidesFromTheLeftEndToAFractionOfTheWidth) {
+    for (double fraction : {0.0, 0.5, 0.75, 1.0}) {
+        std::ostringstream line;
+        line << "slide \"Level\" " << fraction;
+        EXPECT_EQ(play(line.str()), "");
+        expectNear(screen.level->lastTouch, static_cast<CGFloat>(280 * fraction), 15);
+    }
+    EXPECT_EQ(play("slide \"Nope\" 0.5"), "line 1 `slide \"Nope\" 0.5`: no visible control titled \"Nope\"");
+}
+
+TEST_F(ScriptPlayerTest, DragsOneFingerInSteps) {
+    EXPECT_EQ(play("drag 160,300 100,250 4"), "");
+    const auto& samples = screen.page->samples;
+    ASSERT_EQ(samples.size(), 5u);
+    EXPECT_EQ(samples.front().phase, UITouchPhaseBegan);
+    expectNear(samples.front().point, 160, 300);
+    expectNear(samples[2].point, 130, 275);
+    EXPECT_EQ(samples.back().phase, UITouchPhaseEnded);
+    expectNear(samples.back().point, 100, 250);
+}
+
+struct TwoFingerCase {
+    const char* line;
+    CGPoint firstStart, secondStart, firstEnd, secondEnd;
+};
+
+TEST_F(ScriptPlayerTest, PinchesAndRotatesWithTwoFingers) {
+    const TwoFingerCase cases[] = {
+        {"pinch 2", {130, 284}, {190, 284}, {100, 284}, {220, 284}},
+        {"pinch 0.5 at 100,200", {70, 200}, {130, 200}, {85, 200}, {115, 200}},
+        {"rotate 1.5707963267948966 at 160,300", {120, 300}, {200, 300}, {160, 260}, {160, 340}},
+        {"rotate -3.141592653589793", {120, 284}, {200, 284}, {200, 284}, {120, 284}},
+    };
+    for (const TwoFingerCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        screen.page->samples.clear();
+        EXPECT_EQ(play(c.line), "");
+        const auto starts = screen.page->firstPoints();
+        const auto ends = screen.page->lastPoints();
+        ASSERT_EQ(starts.size(), 2u);
+        ASSERT_EQ(ends.size(), 2u);
+        expectNear(starts[0], c.firstStart.x, c.firstStart.y);
+        expectNear(starts[1], c.secondStart.x, c.secondStart.y);
+        expectNear(ends[0], c.firstEnd.x, c.firstEnd.y);
+        expectNear(ends[1], c.secondEnd.x, c.secondEnd.y);
+    }
+}
+
+TEST_F(ScriptPlayerTest, PicksAPhotoByItsFileName) {
+    EXPECT_EQ(play("pick \"Tap me\""), "");
+    EXPECT_EQ(screen.tapMe->taps, 1);
+    EXPECT_EQ(play("pick \"IMG_0001.JPG\""), "line 1 `pick \"IMG_0001.JPG\"`: no photo \"IMG_0001.JPG\" in an open photo picker");
+}
+
+TEST_F(ScriptPlayerTest, NeedsAWindow) {
+    UIApplication::sharedApplication()->setKeyWindow(nullptr);
+    EXPECT_EQ(play("wait"), "line 1 `wait`: the app shows no window");
+}
+
+TEST_F(ScriptPlayerTest, ScreenshotIsAPNGOfTheScreenAtDevicePixels) {
+    EXPECT_EQ(play("screenshot before.png\ntap \"Second\"\nscreenshot \"after.png\""), "");
+    auto before = kt8::gfx::decodePNGFile(folder / "before.png");
+    auto after = kt8::gfx::decodePNGFile(folder / "after.png");
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(before->width(), 640);
+    EXPECT_EQ(before->height(), 1136);
+    EXPECT_EQ(before->pixel(170, 124), (kt8::gfx::RGBA8{40, 120, 40, 255}));    // "Tap me", at 85,62 points
+    EXPECT_EQ(before->pixel(20, 900), (kt8::gfx::RGBA8{200, 220, 255, 255}));  // the first tab's page
+    EXPECT_EQ(after->pixel(20, 900), (kt8::gfx::RGBA8{255, 200, 120, 255}));   // the second tab's page
+    const std::string failure = play("screenshot missing/folder.png");
+    EXPECT_EQ(failure.rfind("line 1 `screenshot missing/folder.png`: cannot write " + (folder / "missing/folder.png").string() + ": ", 0), 0u)
+        << failure;
+}
+
+const kt8::test::Json* nodeTitled(const kt8::test::Json& node, const std::string& title) {
+    if (!node["title"].isNull() && node["title"].string() == title) return &node;
+    for (const auto& child : node["children"].array())
+        if (const auto* found = nodeTitled(child, title)) return found;
+    return nullptr;
+}
+
+TEST_F(ScriptPlayerTest, DumpGivesTheTreeInScreenPoints) {
+    ASSERT_EQ(play("dump tree.json"), "");
+    std::ifstream in(folder / "tree.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto tree = kt8::test::parseJson(text);
+    ASSERT_TRUE(tree);
+    const auto& root = *tree;
+    EXPECT_EQ(root["class"].string(), "UIWindow");
+    EXPECT_EQ(root["frame"].numbers(), (std::vector<double>{0, 0, 320, 568}));
+    EXPECT_TRUE(root["title"].isNull());
+    EXPECT_EQ(root["backgroundColor"].numbers(), (std::vector<double>{1, 1, 1, 1}));
+    EXPECT_FALSE(root.has("enabled"));
+    EXPECT_FALSE(root["hidden"].boolean());
+    ASSERT_EQ(root["children"].array().size(), 13u);
+    EXPECT_EQ(root["children"][0]["class"].string(), "TouchRecorder");  // bottom first
+    EXPECT_EQ(root["children"][12]["title"].string(), "Second");
+
+    const auto* nested = nodeTitled(root, "Nested");
+    ASSERT_TRUE(nested);
+    EXPECT_EQ((*nested)["class"].string(), "TestControl");
+    EXPECT_EQ((*nested)["frame"].numbers(), (std::vector<double>{180, 370, 100, 40}));
+    EXPECT_TRUE((*nested)["enabled"].boolean());
+    const auto* ghost = nodeTitled(root, "Ghost");
+    ASSERT_TRUE(ghost);
+    EXPECT_TRUE((*ghost)["hidden"].boolean());
+    const auto* caption = nodeTitled(root, "Hello");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ((*caption)["class"].string(), "Caption");
+    EXPECT_TRUE((*caption)["backgroundColor"].isNull());
+}
+
+}  // namespace
