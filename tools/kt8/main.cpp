@@ -1,5 +1,6 @@
 // kt8: the front door to the simulated device — lay out devices, start host apps, run the
 // settings app.
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <unistd.h>
@@ -16,8 +17,20 @@ constexpr const char* kUsage =
     "  device create DIR [--arch 32|64] [--model phone|pad]   lay out a fresh device\n"
     "  host [--device DIR] [--arch 32|64] [host options]     start a host app that builds a keyboard\n"
     "                                                        (see kt8-host --help)\n"
-    "  run [--device DIR]                                    build a keyboard and write its screenshot\n"
-    "Without --device every command uses the embedded default device.\n";
+    "  run [--device DIR] [--model phone|pad]               open the settings app in a window; without a\n"
+    "                                                        display, play a demo and keep its screenshots\n"
+    "  settings [--device DIR] [--model phone|pad] --script FILE\n"
+    "                                                        play an automation script in the settings app\n"
+    "                                                        (screenshots and dumps go to the current folder)\n"
+    "Without --device every command uses the embedded default device; the model defaults to the device's.\n";
+
+constexpr const char* kSettingsUsage =
+    "usage: kt8 settings [--device DIR] [--model phone|pad] --script FILE\n"
+    "Plays FILE in the settings app without a window, one command a line:\n"
+    "  tap \"TITLE\" [at FX,FY] | tap X,Y | drag X1,Y1 X2,Y2 [STEPS] | pinch SCALE [at X,Y]\n"
+    "  rotate RADIANS [at X,Y] | slide \"TITLE\" FRACTION | pick \"FILENAME\" | wait\n"
+    "  expect-alert \"TITLE\" | expect-title \"TITLE\" | screenshot FILE | dump FILE\n"
+    "With a display and no script, the app opens in a window.\n";
 
 kt8::InstallSources installSources() { return {kt8::cli::buildLibFolder()}; }
 
@@ -81,20 +94,74 @@ int host(kt8::cli::Arguments& args) {
     return kt8::cli::fail("cannot start " + program.string() + ": " + std::strerror(errno));
 }
 
-int run(kt8::cli::Arguments& args) {
-    std::optional<std::string> device;
+bool haveDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+struct SettingsOptions {
+    std::optional<std::string> device, model, script;
+};
+
+// Reads --device, --model and, where allowed, --script; nothing after a message when they are bad.
+std::optional<SettingsOptions> settingsOptions(kt8::cli::Arguments& args, bool allowScript) {
+    SettingsOptions options;
     while (!args.empty()) {
         const std::string option = args.take();
-        if (option != "--device") return kt8::cli::fail("unknown option " + option);
-        if (!(device = args.valueOf(option))) return 2;
+        std::optional<std::string>* slot = option == "--device" ? &options.device
+                                         : option == "--model"  ? &options.model
+                                         : option == "--script" && allowScript ? &options.script
+                                                                                : nullptr;
+        if (!slot) {
+            kt8::cli::fail("unknown option " + option);
+            return std::nullopt;
+        }
+        if (!(*slot = args.valueOf(option))) return std::nullopt;
     }
-    const auto root = resolveDevice(device);
+    if (options.model && !kt8::deviceModelNamed(*options.model)) {
+        kt8::cli::fail("--model is phone or pad");
+        return std::nullopt;
+    }
+    return options;
+}
+
+// Replaces kt8 with the settings app on the device, run by the named front end.
+int launchSettings(const SettingsOptions& options, const char* frontEnd, const std::optional<fs::path>& script) {
+    const auto root = resolveDevice(options.device);
     if (!root) return 2;
-    const fs::path shot = *root / "keyboard.png";
-    std::cout << "building a keyboard on the device at " << root->string() << "\n";
-    kt8::cli::Arguments hostArgs = kt8::cli::Arguments::of({"--device", root->string(), "--screenshot", shot.string()});
-    std::cout << "screenshot: " << shot.string() << "\n" << std::flush;
-    return host(hostArgs);
+    const std::string model = options.model ? *options.model : kt8::traitsOf(kt8::readDeviceInfo(*root)->model).name;
+    const fs::path program = kt8::cli::buildLibFolder().parent_path() / "bin" / "Keytint8Settings";
+    if (!fs::exists(program)) return kt8::cli::fail("the settings app is not built: " + program.string());
+    ::setenv("KT8_FRONTEND", frontEnd, 1);
+    ::setenv("KT8_DEVICE", fs::absolute(*root).c_str(), 1);
+    ::setenv("KT8_MODEL", model.c_str(), 1);
+    if (script) ::setenv("KT8_SCRIPT", fs::absolute(*script).c_str(), 1);
+    std::string name = program.string();
+    char* argv[] = {name.data(), nullptr};
+    ::execv(program.c_str(), argv);
+    return kt8::cli::fail("cannot start " + program.string() + ": " + std::strerror(errno));
+}
+
+int run(kt8::cli::Arguments& args) {
+    const auto options = settingsOptions(args, false);
+    if (!options) return 2;
+    if (haveDisplay()) return launchSettings(*options, "window", std::nullopt);
+    const fs::path demo = kt8::cli::buildLibFolder().parent_path() / "bin" / "demo.kt8script";
+    std::string folder = (fs::temp_directory_path() / "kt8-screenshots-XXXXXX").string();
+    if (!::mkdtemp(folder.data()) || ::chdir(folder.c_str()) != 0)
+        return kt8::cli::fail("cannot make a folder for the screenshots: " + std::string(std::strerror(errno)));
+    std::cout << "no display: playing " << demo.string() << "\nscreenshots: " << folder << "\n" << std::flush;
+    return launchSettings(*options, "script", demo);
+}
+
+int settings(kt8::cli::Arguments& args) {
+    const auto options = settingsOptions(args, true);
+    if (!options) return 2;
+    if (options->script) return launchSettings(*options, "script", fs::path(*options->script));
+    if (haveDisplay()) return launchSettings(*options, "window", std::nullopt);
+    std::cerr << kSettingsUsage;
+    return 2;
 }
 
 }  // namespace
@@ -112,6 +179,7 @@ int main(int argc, char** argv) {
     }
     if (command == "host") return host(args);
     if (command == "run") return run(args);
+    if (command == "settings") return settings(args);
     std::cerr << kUsage;
     return command == "--help" || command == "help" ? 0 : 2;
 }
