@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UILabel.h"
+
 namespace kt8 {
 
 namespace {
@@ -31,6 +34,8 @@ void eachVisible(UIView* view, const Visit& visit) {
 
 std::optional<std::string> titleOf(const UIView* view) {
     if (const NSString* label = view->accessibilityLabel()) return label->string();
+    if (const auto* label = dynamic_cast<const UILabel*>(view)) return textOf(label->text());
+    if (const auto* alert = dynamic_cast<const UIAlertView*>(view)) return textOf(alert->title());
     if (auto text = textOf(objectGetter(view, "text"))) return text;
     return textOf(objectGetter(view, "title"));
 }

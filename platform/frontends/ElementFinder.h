@@ -8,8 +8,8 @@
 
 namespace kt8 {
 
-// The words a person reads on a view: its accessibility label, else the text or title it shows
-// (asked through the runtime, so that any class answering `text` or `title` takes part).
+// The words a person reads on a view: its accessibility label, else a label's text or an alert's
+// title, else what any other class answers to `text` or `title` through the runtime.
 std::optional<std::string> titleOf(const UIView* view);
 // Whether the view is an alert (of the platform's alert class or a subclass).
 bool isAlert(const UIView* view);
