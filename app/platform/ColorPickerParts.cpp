@@ -22,6 +22,11 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 
 Color rgbOf(const HSBColor& hsb) { return kt8::toGfx(colorFromHSB(hsb)); }
 
+// A finger may lift somewhere it never moved to; that last stretch counts too.
+bool liftedElsewhere(const UIView* view, const UITouchSet& touches) {
+    return !touches.empty() && !(touches.front()->locationInView(view) == touches.front()->previousLocationInView(view));
+}
+
 bool liftedInside(const UIView* view, const UITouchSet& touches) {
     return !touches.empty() && view->pointInside(touches.front()->locationInView(view), nullptr);
 }
@@ -93,6 +98,11 @@ void ColorWheelView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
     if (!touches.empty()) pickAt(touches.front()->locationInView(this));
 }
 
+void ColorWheelView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
+    UIControl::touchesEnded(touches, event);
+    if (liftedElsewhere(this, touches)) pickAt(touches.front()->locationInView(this));
+}
+
 void ColorWheelView::pickAt(CGPoint point) {
     if (!picker()) return;
     const CGRect b = bounds();
@@ -144,6 +154,11 @@ void ColorSliderView::touchesBegan(const UITouchSet& touches, UIEvent* event) {
 void ColorSliderView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
     UIControl::touchesMoved(touches, event);
     if (!touches.empty()) slideTo(touches.front()->locationInView(this));
+}
+
+void ColorSliderView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
+    UIControl::touchesEnded(touches, event);
+    if (liftedElsewhere(this, touches)) slideTo(touches.front()->locationInView(this));
 }
 
 void ColorSliderView::slideTo(CGPoint point) {

@@ -25,6 +25,7 @@ public:
     void drawContent(kt8::gfx::Canvas& canvas) const override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
 
 private:
     void pickAt(CGPoint point);
@@ -40,6 +41,7 @@ public:
     void drawContent(kt8::gfx::Canvas& canvas) const override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
 
 private:
     void slideTo(CGPoint point);
