@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/graphics/bitmap_region.h"
 
 struct CGColorSpace {
     CGColorSpaceModel model;
@@ -53,8 +52,7 @@ CGImageRef CGImageCreateWithImageInRect(const CGImageRef& image, CGRect rect) {
     // A NaN side survives the intersection as NaN; the null rectangle has infinite corners.
     if (CGRectIsEmpty(cut) || !std::isfinite(cut.origin.x) || !std::isfinite(cut.origin.y))
         return nullptr;
-    auto pixels = kt8::gfx::copyRegion(*image, int(cut.origin.x), int(cut.origin.y),
-                                       int(cut.size.width), int(cut.size.height));
-    if (!pixels) return nullptr;
-    return std::make_shared<const kt8::gfx::Bitmap>(std::move(*pixels));
+    // An image's pixels never change, so the part shares them with the whole, as the device does.
+    return kt8::gfx::Bitmap::sharedRegion(image, int(cut.origin.x), int(cut.origin.y), int(cut.size.width),
+                                          int(cut.size.height));
 }

@@ -68,6 +68,6 @@ CGImageRef CGImageRetain(const CGImageRef& image);
 // Gives up the caller's reference, leaving the handle empty.
 void CGImageRelease(CGImageRef& image);
 
-// A copy of the pixels inside `rect` (in pixels, y down from the first row) after it is made
-// integral and cut to the image; nothing when the cut is empty or there is no image.
+// The pixels inside `rect` (in pixels, y down from the first row) after it is made integral and
+// cut to the image, shared with it; nothing when the cut is empty or there is no image.
 CGImageRef CGImageCreateWithImageInRect(const CGImageRef& image, CGRect rect);

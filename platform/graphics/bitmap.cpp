@@ -34,16 +34,14 @@ std::optional<Bitmap> Bitmap::create(std::int64_t width, std::int64_t height, Pi
     // 32767 * 4 bytes per row and 400 MB in all.
     const auto stride = static_cast<int>(width) * bytesPerPixel(format);
     const auto words = static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(height);
-    try {
-        return Bitmap(static_cast<int>(width), static_cast<int>(height), stride, format,
-                      std::make_unique<std::uint32_t[]>(words));
-    } catch (const std::bad_alloc&) {
+    Words store = allocateWords(words, true);
+    if (!store) {
         return std::nullopt;
     }
+    return Bitmap(static_cast<int>(width), static_cast<int>(height), stride, format, std::move(store));
 }
 
-Bitmap::Bitmap(int width, int height, int stride, PixelFormat format,
-               std::unique_ptr<std::uint32_t[]> words)
+Bitmap::Bitmap(int width, int height, int stride, PixelFormat format, Words words)
     : width_(width), height_(height), stride_(stride), format_(format), words_(std::move(words)) {}
 
 Bitmap::Bitmap(Bitmap&& other) noexcept
@@ -62,9 +60,27 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
 
 Bitmap Bitmap::copy() const {
     const auto words = static_cast<std::size_t>(stride_ / 4) * static_cast<std::size_t>(height_);
-    auto copied = std::make_unique_for_overwrite<std::uint32_t[]>(words);
-    std::copy_n(words_.get(), words, copied.get());
-    return Bitmap(width_, height_, stride_, format_, std::move(copied));
+    Words copied = allocateWords(words, false);
+    if (!copied) {
+        throw std::bad_alloc();
+    }
+    // Row by row: a shared region's last row is followed by no padding of its own.
+    Bitmap result(width_, height_, stride_, format_, std::move(copied));
+    for (int y = 0; y < height_; ++y) {
+        std::copy_n(argbRow(y), static_cast<std::size_t>(width_), result.argbRow(y));
+    }
+    return result;
+}
+
+std::shared_ptr<const Bitmap> Bitmap::sharedRegion(const std::shared_ptr<const Bitmap>& whole, int x, int y,
+                                                   int width, int height) {
+    if (!whole || width <= 0 || height <= 0 || x < 0 || y < 0 || x > whole->width_ - width ||
+        y > whole->height_ - height) {
+        return nullptr;
+    }
+    auto* first = const_cast<std::uint32_t*>(whole->argbRow(y)) + x;
+    return std::make_shared<const Bitmap>(
+        Bitmap(width, height, whole->stride_, whole->format_, borrowWords(first, whole)));
 }
 
 std::uint8_t* Bitmap::data() {

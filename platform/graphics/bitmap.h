@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/large_buffer.h"
 
 namespace kt8::gfx {
 
@@ -38,6 +39,10 @@ public:
 
     // Copies are explicit: bitmaps are large and a hidden copy is a performance bug.
     Bitmap copy() const;
+    // The pixels of a region of `whole`, shared rather than copied: the result keeps `whole`
+    // alive and has its row stride. Nothing unless the region is non-empty and wholly inside.
+    static std::shared_ptr<const Bitmap> sharedRegion(const std::shared_ptr<const Bitmap>& whole, int x, int y,
+                                                      int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -58,8 +63,9 @@ public:
     friend bool operator==(const Bitmap& lhs, const Bitmap& rhs);
 
 private:
-    Bitmap(int width, int height, int stride, PixelFormat format,
-           std::unique_ptr<std::uint32_t[]> words);
+    using Words = LargeBuffer<std::uint32_t>;
+
+    Bitmap(int width, int height, int stride, PixelFormat format, Words words);
     bool contains(int x, int y) const;
 
     int width_ = 0;
@@ -67,7 +73,7 @@ private:
     int stride_ = 0;
     PixelFormat format_ = PixelFormat::ARGB32Premultiplied;
     // Stored as 32-bit words: every cairo stride is a multiple of four bytes.
-    std::unique_ptr<std::uint32_t[]> words_;
+    Words words_;
 };
 
 } // namespace kt8::gfx

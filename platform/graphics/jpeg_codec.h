@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/graphics/bitmap.h"
 
@@ -24,5 +25,10 @@ std::optional<DecodedJPEG> decodeJPEG(std::span<const std::uint8_t> bytes);
 
 // The orientation tag of IFD0 in the APP1 "Exif" segment; 1 when there is none usable.
 int readEXIFOrientation(std::span<const std::uint8_t> jpeg);
+
+// A baseline JPEG of the bitmap's colour (alpha is dropped) at quality 1..100 (clamped), with
+// an APP1 "Exif" segment right after the start marker whose IFD0 holds only the orientation
+// tag, `exifOrientation` (clamped to 1..8). Empty when encoding fails.
+std::vector<std::uint8_t> encodeJPEG(const Bitmap& bitmap, int quality, int exifOrientation = 1);
 
 } // namespace kt8::gfx

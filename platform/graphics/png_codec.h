@@ -28,7 +28,8 @@ std::optional<Bitmap> decodePNGFile(const std::filesystem::path& path,
                                     PNGDecodeError* whyNot = nullptr);
 
 // 8-bit RGBA, straight alpha (a fully transparent pixel is written as 0,0,0,0).
-// compressionLevel is zlib's, 0..9, clamped. Empty only when memory runs out.
+// compressionLevel is on zlib's scale, 0..9, clamped: 0 stores, up to 6 packs as fast as it can,
+// 7..9 trade time for size. Empty only when memory runs out.
 std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap, int compressionLevel = 6);
 
 } // namespace kt8::gfx

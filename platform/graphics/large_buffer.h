@@ -1,0 +1,41 @@
+#pragma once
+// Photo-sized working memory. A fresh 48 MB buffer from the heap spends longer in page faults
+// than decoding a photo into it takes, so large buffers are mapped straight from the kernel,
+// already zeroed and on huge pages where the kernel allows them. Small ones come from the heap.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace kt8::gfx {
+
+// Gives a buffer back the way it was had: unmapped when `mappedBytes` says it was mapped, left
+// to its owner when it lies inside another buffer, deleted from the heap otherwise.
+struct LargeBufferRelease {
+    std::size_t mappedBytes = 0;
+    // What keeps the memory alive when it belongs to someone else.
+    std::shared_ptr<const void> owner;
+    void operator()(std::uint32_t* words) const noexcept {
+        if (!unmap(words)) delete[] words;
+    }
+    void operator()(std::uint8_t* bytes) const noexcept {
+        if (!unmap(bytes)) delete[] bytes;
+    }
+
+private:
+    // Answers whether the memory was mapped or borrowed (and is now given back).
+    bool unmap(void* memory) const noexcept;
+};
+
+template <class T>
+using LargeBuffer = std::unique_ptr<T[], LargeBufferRelease>;
+
+// Room for `count` elements, zeroed when `zeroed` (mapped memory always is); empty when memory
+// cannot be had.
+LargeBuffer<std::uint32_t> allocateWords(std::size_t count, bool zeroed);
+LargeBuffer<std::uint8_t> allocateBytes(std::size_t count, bool zeroed);
+// Memory inside a buffer that `owner` keeps alive, handed out as a buffer of its own.
+inline LargeBuffer<std::uint32_t> borrowWords(std::uint32_t* words, std::shared_ptr<const void> owner) {
+    return LargeBuffer<std::uint32_t>(words, LargeBufferRelease{0, std::move(owner)});
+}
+
+} // namespace kt8::gfx
