@@ -6,6 +6,7 @@
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/plist/plist.h"
+#include "platform/uikit/UIImagePickerController.h"
 
 namespace kt8 {
 
@@ -30,11 +31,12 @@ bool copyInto(const fs::path& from, const fs::path& to, std::string* error) {
 
 }  // namespace
 
-bool createDevice(const fs::path& root, const DeviceInfo& info, const InstallSources& sources, std::string* error) {
+bool createDevice(const fs::path& root, const DeviceInfo& info, const InstallSources& sources, std::string* error,
+                  SamplePhotoSet photos) {
     const char* folders[] = {
         "/var/mobile/Library/Preferences",
         "/Library/Application Support/Ktint8/backImage",
-        kPhotoAlbumFolder,
+        kSavedPhotosFolder,
         kLoaderLibraryFolder,
         "/var/log",
         "/System/Library/CoreServices",
@@ -53,6 +55,8 @@ bool createDevice(const fs::path& root, const DeviceInfo& info, const InstallSou
     std::error_code ec;
     fs::copy(sources.appBundleFolder(), inside(root, kAppBundleFolder), fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
     if (ec) return fail(error, "cannot install the settings app from " + sources.appBundleFolder().string() + ": " + ec.message());
+
+    if (!writeSamplePhotos(inside(root, kSavedPhotosFolder), photos, error)) return false;
 
     plist::Dictionary record;
     record.emplace("Model", std::string(traitsOf(info.model).name));

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/device/DeviceModel.h"
+#include "platform/device/SamplePhotos.h"
 
 namespace kt8 {
 
 inline constexpr const char* kLoaderLibraryFolder = "/Library/MobileSubstrate/DynamicLibraries";
-inline constexpr const char* kPhotoAlbumFolder = "/var/mobile/Media/DCIM/100APPLE";
 inline constexpr const char* kDeviceInfoPath = "/System/Library/CoreServices/DeviceInfo.plist";
 
 struct DeviceInfo {
@@ -27,8 +27,10 @@ struct InstallSources {
 
 inline constexpr const char* kAppBundleFolder = "/Applications/Keytint8Settings.app";
 
-// Lays out a fresh device at `root`; false with a reason when it cannot.
-bool createDevice(const std::filesystem::path& root, const DeviceInfo& info, const InstallSources& sources, std::string* error);
+// Lays out a fresh device at `root`, its album holding the sample photos of `photos`; false
+// with a reason when it cannot.
+bool createDevice(const std::filesystem::path& root, const DeviceInfo& info, const InstallSources& sources, std::string* error,
+                  SamplePhotoSet photos = SamplePhotoSet::Standard);
 
 // The device's record; nothing when `root` holds no device.
 std::optional<DeviceInfo> readDeviceInfo(const std::filesystem::path& root);

@@ -4,8 +4,10 @@
 #include <iostream>
 
 #include "platform/device/DeviceModel.h"
+#include "platform/device/PhotoAlbum.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/frontends/FileDrop.h"
 #include "platform/uikit/UIScreen.h"
 
 namespace kt8 {
@@ -24,6 +26,11 @@ void prepareLaunchEnvironment() {
     screen.idiom = traits.idiom;
     configureScreen(screen);
     NSBundle::setMainBundlePath("/Applications/Keytint8Settings.app");
+    // A picture dropped on the window joins the album as `kt8 device add-photo` would add it.
+    setFileDropHandler([](const std::string& hostPath) {
+        std::string error;
+        if (!addPhotoToAlbum(hostPath, deviceRoot(), &error)) std::cerr << "not added to the album: " << error << "\n";
+    });
 }
 
 }  // namespace kt8

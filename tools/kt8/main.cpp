@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/device/DeviceLayout.h"
+#include "platform/device/PhotoAlbum.h"
 #include "tools/common/CommandLine.h"
 
 namespace {
@@ -14,7 +15,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: kt8 COMMAND ...\n"
-    "  device create DIR [--arch 32|64] [--model phone|pad]   lay out a fresh device\n"
+    "  device create DIR [--arch 32|64] [--model phone|pad] [--big-photo]\n"
+    "                                                        lay out a fresh device (--big-photo adds a\n"
+    "                                                        12-megapixel sample photo)\n"
+    "  device add-photo FILE [--device DIR]                 copy a PNG or JPEG into the device's album\n"
+    "  crop PHOTO --out FILE [--scale S] [--rotate RADIANS] [--pan DX,DY] [--model phone|pad]\n"
+    "                                                        save PHOTO framed as the image screen would\n"
     "  host [--device DIR] [--arch 32|64] [host options]     start a host app that builds a keyboard\n"
     "                                                        (see kt8-host --help)\n"
     "  run [--device DIR] [--model phone|pad]               open the settings app in a window; without a\n"
@@ -52,8 +58,13 @@ int deviceCreate(kt8::cli::Arguments& args) {
     if (args.empty()) return kt8::cli::fail("device create needs a folder");
     const fs::path root = args.take();
     kt8::DeviceInfo info;
+    kt8::SamplePhotoSet photos = kt8::SamplePhotoSet::Standard;
     while (!args.empty()) {
         const std::string option = args.take();
+        if (option == "--big-photo") {
+            photos = kt8::SamplePhotoSet::WithBigPhoto;
+            continue;
+        }
         auto value = args.valueOf(option);
         if (!value) return 2;
         if (option == "--arch" && (*value == "32" || *value == "64")) info.dataModel = std::stoi(*value);
@@ -61,9 +72,19 @@ int deviceCreate(kt8::cli::Arguments& args) {
         else return kt8::cli::fail("bad option " + option + " " + *value);
     }
     std::string error;
-    if (!kt8::createDevice(root, info, installSources(), &error)) return kt8::cli::fail(error);
+    if (!kt8::createDevice(root, info, installSources(), &error, photos)) return kt8::cli::fail(error);
     std::cout << "device laid out at " << root.string() << " (" << kt8::traitsOf(info.model).name << ", " << info.dataModel << "-bit)\n";
     return 0;
+}
+
+// Replaces kt8 with `program` given `args`; only returns, with a message, when it cannot start.
+int replaceWith(const fs::path& program, std::vector<std::string> args) {
+    args.insert(args.begin(), program.string());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    return kt8::cli::fail("cannot start " + program.string() + ": " + std::strerror(errno));
 }
 
 // Hosts are built once per data model; the one matching the device's library runs.
@@ -85,13 +106,38 @@ int host(kt8::cli::Arguments& args) {
     const int dataModel = arch ? std::atoi(arch->c_str()) : kt8::readDeviceInfo(*root)->dataModel;
     if (dataModel != 32 && dataModel != 64) return kt8::cli::fail("--arch is 32 or 64");
     const fs::path program = kt8::cli::buildLibFolder().parent_path() / "bin" / ("kt8-host" + std::to_string(dataModel));
-    std::vector<std::string> hostArgs = {program.string(), "--device", root->string()};
+    std::vector<std::string> hostArgs = {"--device", root->string()};
     hostArgs.insert(hostArgs.end(), passOn.begin(), passOn.end());
-    std::vector<char*> argv;
-    for (std::string& a : hostArgs) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    return kt8::cli::fail("cannot start " + program.string() + ": " + std::strerror(errno));
+    return replaceWith(program, std::move(hostArgs));
+}
+
+int deviceAddPhoto(kt8::cli::Arguments& args) {
+    std::optional<std::string> file, device;
+    while (!args.empty()) {
+        const std::string word = args.take();
+        if (word == "--device") {
+            if (!(device = args.valueOf(word))) return 2;
+        } else if (!file && !word.starts_with("--")) {
+            file = word;
+        } else {
+            return kt8::cli::fail("usage: kt8 device add-photo FILE [--device DIR]");
+        }
+    }
+    if (!file) return kt8::cli::fail("usage: kt8 device add-photo FILE [--device DIR]");
+    const auto root = resolveDevice(device);
+    if (!root) return 2;
+    std::string error;
+    const auto added = kt8::addPhotoToAlbum(*file, *root, &error);
+    if (!added) return kt8::cli::fail(error);
+    std::cout << "added " << added->string() << "\n";
+    return 0;
+}
+
+// The crop runs in its own program, built in the settings app's data model like the app.
+int crop(kt8::cli::Arguments& args) {
+    std::vector<std::string> cropArgs;
+    while (!args.empty()) cropArgs.push_back(args.take());
+    return replaceWith(kt8::cli::buildLibFolder().parent_path() / "bin" / "kt8-crop", std::move(cropArgs));
 }
 
 bool haveDisplay() {
@@ -177,6 +223,11 @@ int main(int argc, char** argv) {
         args.take();
         return deviceCreate(args);
     }
+    if (command == "device" && !args.empty() && args.peek() == "add-photo") {
+        args.take();
+        return deviceAddPhoto(args);
+    }
+    if (command == "crop") return crop(args);
     if (command == "host") return host(args);
     if (command == "run") return run(args);
     if (command == "settings") return settings(args);

@@ -1,0 +1,98 @@
+#include "platform/device/PhotoAlbum.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <span>
+#include <unistd.h>
+
+#include "platform/foundation/AtomicWrite.h"
+#include "platform/graphics/image_decode.h"
+#include "platform/graphics/jpeg_codec.h"
+#include "platform/uikit/UIImagePickerController.h"
+
+namespace kt8 {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Larger than any camera file; a bigger one could not be shown anyway.
+constexpr std::size_t kLargestPhotoFile = std::size_t{256} << 20;
+
+std::nullopt_t fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return std::nullopt;
+}
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// The name the album file gets before any numbering.
+fs::path albumName(const fs::path& picture, std::span<const std::uint8_t> bytes) {
+    const std::string extension = lowercase(picture.extension().string());
+    const bool isJPEG = gfx::looksLikeJPEG(bytes);
+    const bool fits = isJPEG ? extension == ".jpg" || extension == ".jpeg" : extension == ".png";
+    fs::path name = picture.filename();
+    if (!fits) name += isJPEG ? ".jpg" : ".png";
+    return name;
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return ::fsync(fd) == 0;
+}
+
+// The complete file is written under a hidden temporary name and then linked to its album
+// name, which fails rather than replaces when the name is taken: the album never shows a half
+// file and never loses one, even with two additions racing.
+std::optional<fs::path> linkUnderFreeName(const fs::path& album, const fs::path& name,
+                                          std::span<const std::uint8_t> bytes, std::string* error) {
+    std::string temporary = (album / ".adding.XXXXXX").string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return fail(error, "cannot write into the album " + album.string() + ": " + std::strerror(errno));
+    const bool written = writeAll(fd, bytes);
+    const int writeErrno = errno;
+    ::close(fd);
+    std::optional<fs::path> made;
+    std::string why = written ? "" : "cannot write into the album " + album.string() + ": " + std::strerror(writeErrno);
+    for (int n = 1; written && n < 10000; ++n) {
+        const fs::path candidate =
+            album / (n == 1 ? name : fs::path(name.stem().string() + "-" + std::to_string(n) + name.extension().string()));
+        if (::link(temporary.c_str(), candidate.c_str()) == 0) {
+            made = candidate;
+            break;
+        }
+        if (errno != EEXIST) {
+            why = "cannot add " + candidate.string() + ": " + std::strerror(errno);
+            break;
+        }
+    }
+    ::unlink(temporary.c_str());
+    if (!made) return fail(error, why.empty() ? "no free name for " + name.string() + " in the album" : why);
+    return made;
+}
+
+}  // namespace
+
+std::optional<fs::path> addPhotoToAlbum(const fs::path& picture, const fs::path& deviceRoot, std::string* error) {
+    std::string contents;
+    if (!readWholeFile(picture, kLargestPhotoFile, contents))
+        return fail(error, "cannot read " + picture.string() + " (missing, unreadable or larger than 256 MB)");
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
+    if (!gfx::decodeImage(bytes)) return fail(error, picture.string() + " is not a PNG or JPEG picture that can be shown");
+    const fs::path album = deviceRoot / fs::path(kSavedPhotosFolder).relative_path();
+    std::error_code ec;
+    if (!fs::is_directory(album, ec)) return fail(error, "the device at " + deviceRoot.string() + " has no photo album");
+    return linkUnderFreeName(album, albumName(picture, bytes), bytes, error);
+}
+
+}  // namespace kt8
