@@ -1,11 +1,11 @@
 #include "app/IMageSelecetViewController.h"
 
+#include "app/ScreenChrome.h"
 #include "app/SettingsFileWriter.h"
 #include "platform/cg/CGImage.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/runtime/methods.h"
 #include "platform/uikit/CALayer.h"
-#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UINavigationController.h"
 #include "shared/Keytint8Files.h"
@@ -15,8 +15,6 @@ KT8_OBJC_METHOD(IMageSelecetViewController, initImagePicker, "initImagePicker")
 KT8_OBJC_METHOD(IMageSelecetViewController, saveSelecetColor, "saveSelecetColor")
 KT8_OBJC_METHOD(IMageSelecetViewController, switchChange, "switchChange")
 
-static NSString* const kTurnOn = "TurnOn"_ns;
-static NSString* const kTurnOff = "TurnOff"_ns;
 
 IMageSelecetViewController* IMageSelecetViewController::initWithNibName(NSString* nibName, NSObject* bundle) {
     if (!UIViewController::initWithNibName(nibName, bundle)) return nullptr;
@@ -29,24 +27,12 @@ void IMageSelecetViewController::viewDidLoad() {
 
     CAGradientLayer* gradient = CAGradientLayer::layer();
     gradient->setFrame(view()->bounds());
-    gradient->setColors({*UIColor::colorWithRed(29 / 255.0f, 98 / 255.0f, 240 / 255.0f, 1)->CGColor(),
-                         *UIColor::colorWithRed(0, 140 / 255.0f, 1, 1)->CGColor()});
+    gradient->setColors(kt8app::backgroundGradientColors());
     view()->layer()->insertSublayer(gradient, 0);
 
     navigationController()->setTitle("Use Image"_ns);
-    navigationController()->navigationBar()->setBarTintColor(UIColor::colorWithRed(0, 140 / 255.0f, 1, 1));
-
-    UIBarButtonItem* save = UIBarButtonItem::alloc()->initWithTitle("Save"_ns, UIBarButtonItemStylePlain, this,
-                                                                    sel_registerName("saveSelecetColor"));
-    save->setTintColor(UIColor::redColor());
-    navigationItem()->setRightBarButtonItem(save);
-    save->release();
-
-    UIBarButtonItem* toggle = UIBarButtonItem::alloc()->initWithTitle(kTurnOn, UIBarButtonItemStylePlain, this,
-                                                                      sel_registerName("switchChange"));
-    toggle->setTintColor(UIColor::redColor());
-    navigationItem()->setLeftBarButtonItem(toggle);
-    toggle->release();
+    navigationController()->navigationBar()->setBarTintColor(kt8app::barTintColor());
+    kt8app::addSaveAndModeButtons(this, sel_registerName("saveSelecetColor"), sel_registerName("switchChange"));
 
     imageCroperViewStep();
 
@@ -58,7 +44,7 @@ void IMageSelecetViewController::viewDidLoad() {
     view()->addSubview(choose);
 
     navigationItem()->rightBarButtonItem()->setEnabled(NO);
-    if (isSwitch()) navigationItem()->leftBarButtonItem()->setTitle(kTurnOff);
+    if (isSwitch()) navigationItem()->leftBarButtonItem()->setTitle(kt8app::kTurnOff);
 }
 
 void IMageSelecetViewController::imageCroperViewStep() {
@@ -119,19 +105,9 @@ void IMageSelecetViewController::saveSelecetColor() {
     saveSuccess();
 }
 
-void IMageSelecetViewController::saveSuccess() {
-    UIAlertView* alert = UIAlertView::alloc()->initWithTitle(
-        "Save Success"_ns, "You can press 【turn on】button and reopen you application to see the new keyboard now!"_ns, nil,
-        "OK"_ns, nil);
-    alert->show();
-    alert->release();
-}
+void IMageSelecetViewController::saveSuccess() { kt8app::showSaveSuccess(); }
 
-void IMageSelecetViewController::switchChange() {
-    UIBarButtonItem* toggle = navigationItem()->leftBarButtonItem();
-    const bool turningOn = toggle->title() && toggle->title()->isEqualToString(kTurnOn);
-    if (kt8app::setModeKey(kKT8ImageModeKey, turningOn)) toggle->setTitle(turningOn ? kTurnOff : kTurnOn);
-}
+void IMageSelecetViewController::switchChange() { kt8app::toggleModeKey(this, kKT8ImageModeKey); }
 
 BOOL IMageSelecetViewController::isSwitch() {
     if (!NSFileManager::defaultManager()->fileExistsAtPath(kKT8SettingsPath)) return NO;

@@ -1,11 +1,11 @@
 #include "app/QKDefaultColorViewController.h"
 
+#include "app/ScreenChrome.h"
 #include "app/SettingsFileWriter.h"
 #include "app/platform/ColorPickerControl.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/runtime/methods.h"
-#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIScreen.h"
 #include "shared/Keytint8Files.h"
@@ -15,8 +15,6 @@ KT8_OBJC_METHOD(QKDefaultColorViewController, pickerChanged, "pickerChanged:")
 KT8_OBJC_METHOD(QKDefaultColorViewController, switchChange, "switchChange")
 KT8_OBJC_METHOD(QKDefaultColorViewController, saveSelecetColor, "saveSelecetColor")
 
-static NSString* const kTurnOn = "TurnOn"_ns;
-static NSString* const kTurnOff = "TurnOff"_ns;
 static const NSUInteger kNewSettingsCapacity = 10;
 
 QKDefaultColorViewController* QKDefaultColorViewController::initWithNibName(NSString* nibName, NSObject* bundle) {
@@ -49,21 +47,9 @@ void QKDefaultColorViewController::loadView() {
 void QKDefaultColorViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     navigationController()->setTitle("Use Color"_ns);
-    navigationController()->navigationBar()->setBarTintColor(UIColor::colorWithRed(0, 140 / 255.0f, 1, 1));
-
-    UIBarButtonItem* save = UIBarButtonItem::alloc()->initWithTitle("Save"_ns, UIBarButtonItemStylePlain, this,
-                                                                    sel_registerName("saveSelecetColor"));
-    save->setTintColor(UIColor::redColor());
-    navigationItem()->setRightBarButtonItem(save);
-    save->release();
-
-    UIBarButtonItem* toggle = UIBarButtonItem::alloc()->initWithTitle(kTurnOn, UIBarButtonItemStylePlain, this,
-                                                                      sel_registerName("switchChange"));
-    toggle->setTintColor(UIColor::redColor());
-    navigationItem()->setLeftBarButtonItem(toggle);
-    toggle->release();
-
-    if (isSwitch()) navigationItem()->leftBarButtonItem()->setTitle(kTurnOff);
+    navigationController()->navigationBar()->setBarTintColor(kt8app::barTintColor());
+    kt8app::addSaveAndModeButtons(this, sel_registerName("saveSelecetColor"), sel_registerName("switchChange"));
+    if (isSwitch()) navigationItem()->leftBarButtonItem()->setTitle(kt8app::kTurnOff);
 }
 
 BOOL QKDefaultColorViewController::shouldAutorotateToInterfaceOrientation(NSInteger) { return YES; }
@@ -77,11 +63,7 @@ void QKDefaultColorViewController::pickerChanged(id sender) {
     if (_delegate) _delegate->defaultColorController(this, picker->color());
 }
 
-void QKDefaultColorViewController::switchChange() {
-    UIBarButtonItem* toggle = navigationItem()->leftBarButtonItem();
-    const bool turningOn = toggle->title() && toggle->title()->isEqualToString(kTurnOn);
-    if (kt8app::setModeKey(kKT8ColorModeKey, turningOn)) toggle->setTitle(turningOn ? kTurnOff : kTurnOn);
-}
+void QKDefaultColorViewController::switchChange() { kt8app::toggleModeKey(this, kKT8ColorModeKey); }
 
 void QKDefaultColorViewController::saveSelecetColor() { saveColorwithColor(selectedColor()); }
 
@@ -118,13 +100,7 @@ void QKDefaultColorViewController::saveColorwithColor(UIColor* color) {
     settings->setObject(NSNumber::numberWithFloat(green), kKT8GreenKey);
     settings->setObject(NSNumber::numberWithFloat(blue), kKT8BlueKey);
     settings->setObject(NSNumber::numberWithFloat(alpha), kKT8AlphaKey);
-    if (!kt8app::writeSettings(settings)) return;
-
-    UIAlertView* alert = UIAlertView::alloc()->initWithTitle(
-        "Save Success"_ns, "You can press 【turn on】button and reopen you application to see the new keyboard now!"_ns, nil,
-        "OK"_ns, nil);
-    alert->show();
-    alert->release();
+    if (kt8app::writeSettings(settings)) kt8app::showSaveSuccess();
 }
 
 BOOL QKDefaultColorViewController::isSwitch() {

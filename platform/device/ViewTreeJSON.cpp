@@ -16,16 +16,12 @@ std::string jsonNumber(CGFloat value) {
     return std::string(buffer, result.ptr);
 }
 
-namespace {
-
-
-std::string colorJSON(const UIColor* color) {
+std::string jsonColor(const UIColor* color) {
     if (!color) return "null";
     CGFloat r = 0, g = 0, b = 0, a = 0;
     color->getRed(&r, &g, &b, &a);
     return "[" + jsonNumber(r) + "," + jsonNumber(g) + "," + jsonNumber(b) + "," + jsonNumber(a) + "]";
 }
-}  // namespace
 
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
@@ -54,7 +50,7 @@ std::string viewTreeJSON(const UIView* view) {
     const CGRect f = view->frame();
     std::string out = "{\"class\":" + jsonString(class_getName(view->isa())) + ",\"frame\":[" + jsonNumber(f.origin.x) + "," +
                       jsonNumber(f.origin.y) + "," + jsonNumber(f.size.width) + "," + jsonNumber(f.size.height) +
-                      "],\"backgroundColor\":" + colorJSON(view->backgroundColor()) +
+                      "],\"backgroundColor\":" + jsonColor(view->backgroundColor()) +
                       ",\"autoresizingMask\":" + std::to_string(view->autoresizingMask());
     if (const auto* imageView = dynamic_cast<const UIImageView*>(view)) {
         const UIImage* image = imageView->image();

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/types.h"
 
+class UIColor;
 class UIView;
 
 namespace kt8 {
@@ -13,5 +14,7 @@ namespace kt8 {
 std::string viewTreeJSON(const UIView* view);
 std::string jsonNumber(CGFloat value);
 std::string jsonString(std::string_view text);
+// [r, g, b, a] as the colour holds them; null for no colour.
+std::string jsonColor(const UIColor* color);
 
 }  // namespace kt8

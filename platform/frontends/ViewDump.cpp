@@ -6,24 +6,13 @@
 
 namespace kt8 {
 
-namespace {
-
-std::string colorJSON(const UIColor* color) {
-    if (!color) return "null";
-    CGFloat r = 0, g = 0, b = 0, a = 0;
-    color->getRed(&r, &g, &b, &a);
-    return "[" + jsonNumber(r) + "," + jsonNumber(g) + "," + jsonNumber(b) + "," + jsonNumber(a) + "]";
-}
-
-}  // namespace
-
 std::string screenTreeJSON(const UIView* view) {
     if (!view) return "null";
     const CGRect f = screenFrameOf(view);
     const auto title = titleOf(view);
     std::string out = "{\"class\":" + jsonString(class_getName(view->isa())) + ",\"frame\":[" + jsonNumber(f.origin.x) + "," +
                       jsonNumber(f.origin.y) + "," + jsonNumber(f.size.width) + "," + jsonNumber(f.size.height) +
-                      "],\"title\":" + (title ? jsonString(*title) : "null") + ",\"backgroundColor\":" + colorJSON(view->backgroundColor());
+                      "],\"title\":" + (title ? jsonString(*title) : "null") + ",\"backgroundColor\":" + jsonColor(view->backgroundColor());
     if (const auto* control = dynamic_cast<const UIControl*>(view)) out += std::string(",\"enabled\":") + (control->isEnabled() ? "true" : "false");
     out += std::string(",\"hidden\":") + (view->isHidden() ? "true" : "false") + ",\"children\":[";
     bool first = true;
