@@ -1,5 +1,6 @@
 #include "platform/graphics/bitmap_draw.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 
@@ -25,6 +26,62 @@ void finishAndDestroy(cairo_surface_t* surface) {
     cairo_surface_destroy(surface);
 }
 
+bool isUnitOrZero(double v) { return v == 0 || v == 1 || v == -1; }
+
+// pixman's source-over of one premultiplied pixel, rounding as it does, so the quick path below
+// gives the very bits cairo would.
+std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+    const std::uint32_t alpha = src >> 24;
+    if (alpha == 0xFF) return src;
+    if (alpha == 0) return dst;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t t = ((dst >> shift) & 0xFF) * (0xFF - alpha) + 0x80;
+        const std::uint32_t sum = ((src >> shift) & 0xFF) + ((t + (t >> 8)) >> 8);
+        out |= std::min<std::uint32_t>(sum, 0xFF) << shift;
+    }
+    return out;
+}
+
+// A map made only of quarter turns and mirrors with whole-pixel offsets puts every source pixel
+// exactly on a target pixel: bilinear sampling then copies pixels, and the rectangle's edges lie
+// on pixel edges. That is how photos are turned upright, and a plain loop over tiles does it
+// several times faster than cairo's general path. Answers false for any other map.
+bool drawWholePixelTurn(Bitmap& target, const Bitmap& source, const AffineTransform& m) {
+    const bool axisAligned = isUnitOrZero(m.a) && isUnitOrZero(m.b) && isUnitOrZero(m.c) && isUnitOrZero(m.d) &&
+                             std::abs(m.a) + std::abs(m.c) == 1 && std::abs(m.b) + std::abs(m.d) == 1 &&
+                             std::abs(m.a) + std::abs(m.b) == 1;
+    if (!axisAligned || std::abs(m.tx) > 1e6 || std::abs(m.ty) > 1e6 || m.tx != std::floor(m.tx) ||
+        m.ty != std::floor(m.ty)) {
+        return false;
+    }
+    // The target box of the source rectangle, cut to the target.
+    const double xs[] = {m.tx, m.a * source.width() + m.tx, m.c * source.height() + m.tx,
+                         m.a * source.width() + m.c * source.height() + m.tx};
+    const double ys[] = {m.ty, m.b * source.width() + m.ty, m.d * source.height() + m.ty,
+                         m.b * source.width() + m.d * source.height() + m.ty};
+    const int left = std::max(0, static_cast<int>(*std::min_element(xs, xs + 4)));
+    const int right = std::min(target.width(), static_cast<int>(*std::max_element(xs, xs + 4)));
+    const int top = std::max(0, static_cast<int>(*std::min_element(ys, ys + 4)));
+    const int bottom = std::min(target.height(), static_cast<int>(*std::max_element(ys, ys + 4)));
+    constexpr int kTile = 64;  // keeps both the rows written and the columns read in cache
+    for (int tileY = top; tileY < bottom; tileY += kTile) {
+        for (int tileX = left; tileX < right; tileX += kTile) {
+            for (int y = tileY; y < std::min(tileY + kTile, bottom); ++y) {
+                std::uint32_t* row = target.argbRow(y);
+                for (int x = tileX; x < std::min(tileX + kTile, right); ++x) {
+                    // The inverse of a signed permutation is its transpose.
+                    const double u = x + 0.5 - m.tx, v = y + 0.5 - m.ty;
+                    const int sx = static_cast<int>(std::floor(m.a * u + m.b * v));
+                    const int sy = static_cast<int>(std::floor(m.c * u + m.d * v));
+                    row[x] = over(source.argbRow(sy)[sx], row[x]);
+                }
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void drawBitmapMapped(Bitmap& target, const Bitmap& source, const AffineTransform& sourceToTarget,
@@ -33,6 +90,9 @@ void drawBitmapMapped(Bitmap& target, const Bitmap& source, const AffineTransfor
     cairo_matrix_init(&matrix, sourceToTarget.a, sourceToTarget.b, sourceToTarget.c,
                       sourceToTarget.d, sourceToTarget.tx, sourceToTarget.ty);
     if (!isUsable(matrix) || target.data() == nullptr || source.data() == nullptr) {
+        return;
+    }
+    if (!targetIsOpaque && drawWholePixelTurn(target, source, sourceToTarget)) {
         return;
     }
     cairo_surface_t* canvas =
