@@ -26,6 +26,13 @@ void finishAndDestroy(cairo_surface_t* surface) {
     cairo_surface_destroy(surface);
 }
 
+// Single-precision callers turn by quarter turns with sines of about 1e-8 and offsets a few
+// ten-thousandths of a pixel off; those are quarter turns all the same, and are drawn as such.
+double snapped(double v, double tolerance) {
+    const double whole = std::round(v);
+    return std::abs(v - whole) <= tolerance ? whole : v;
+}
+
 bool isUnitOrZero(double v) { return v == 0 || v == 1 || v == -1; }
 
 // pixman's source-over of one premultiplied pixel, rounding as it does, so the quick path below
@@ -46,8 +53,11 @@ std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
 // A map made only of quarter turns and mirrors with whole-pixel offsets puts every source pixel
 // exactly on a target pixel: bilinear sampling then copies pixels, and the rectangle's edges lie
 // on pixel edges. That is how photos are turned upright, and a plain loop over tiles does it
-// several times faster than cairo's general path. Answers false for any other map.
-bool drawWholePixelTurn(Bitmap& target, const Bitmap& source, const AffineTransform& m) {
+// several times faster than cairo's general path, with the bits cairo gives an exact map.
+// Answers false for any other map.
+bool drawWholePixelTurn(Bitmap& target, const Bitmap& source, const AffineTransform& map) {
+    const AffineTransform m{snapped(map.a, 1e-6), snapped(map.b, 1e-6), snapped(map.c, 1e-6),
+                            snapped(map.d, 1e-6), snapped(map.tx, 1e-3), snapped(map.ty, 1e-3)};
     const bool axisAligned = isUnitOrZero(m.a) && isUnitOrZero(m.b) && isUnitOrZero(m.c) && isUnitOrZero(m.d) &&
                              std::abs(m.a) + std::abs(m.c) == 1 && std::abs(m.b) + std::abs(m.d) == 1 &&
                              std::abs(m.a) + std::abs(m.b) == 1;
