@@ -75,17 +75,21 @@ bool drawWholePixelTurn(Bitmap& target, const Bitmap& source, const AffineTransf
     const int top = std::max(0, static_cast<int>(*std::min_element(ys, ys + 4)));
     const int bottom = std::min(target.height(), static_cast<int>(*std::max_element(ys, ys + 4)));
     constexpr int kTile = 64;  // keeps both the rows written and the columns read in cache
+    const std::uint32_t* pixels = source.argbRow(0);
+    const std::ptrdiff_t sourceRow = source.stride() / 4;
+    // One target pixel to the right is (a, c) in the source.
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(m.a) + static_cast<std::ptrdiff_t>(m.c) * sourceRow;
     for (int tileY = top; tileY < bottom; tileY += kTile) {
         for (int tileX = left; tileX < right; tileX += kTile) {
+            const int endX = std::min(tileX + kTile, right);
             for (int y = tileY; y < std::min(tileY + kTile, bottom); ++y) {
+                // The inverse of a signed permutation is its transpose.
+                const double u = tileX + 0.5 - m.tx, v = y + 0.5 - m.ty;
+                const auto sx = static_cast<std::ptrdiff_t>(std::floor(m.a * u + m.b * v));
+                const auto sy = static_cast<std::ptrdiff_t>(std::floor(m.c * u + m.d * v));
+                std::ptrdiff_t at = sy * sourceRow + sx;
                 std::uint32_t* row = target.argbRow(y);
-                for (int x = tileX; x < std::min(tileX + kTile, right); ++x) {
-                    // The inverse of a signed permutation is its transpose.
-                    const double u = x + 0.5 - m.tx, v = y + 0.5 - m.ty;
-                    const int sx = static_cast<int>(std::floor(m.a * u + m.b * v));
-                    const int sy = static_cast<int>(std::floor(m.c * u + m.d * v));
-                    row[x] = over(source.argbRow(sy)[sx], row[x]);
-                }
+                for (int x = tileX; x < endX; ++x, at += step) row[x] = over(pixels[at], row[x]);
             }
         }
     }
