@@ -65,8 +65,10 @@ std::optional<std::string> ScriptPlayer::tapAt(CGPoint point) { return moveFinge
 std::optional<std::string> ScriptPlayer::moveFingers(const std::vector<std::vector<CGPoint>>& paths) {
     std::size_t length = 0;
     for (const auto& path : paths) length = std::max(length, path.size());
-    for (std::size_t step = 0; step < length; ++step) {
-        const UITouchPhase phase = step == 0 ? UITouchPhaseBegan : step + 1 == length ? UITouchPhaseEnded : UITouchPhaseMoved;
+    // Every finger reaches its last point before any lifts: a two-finger gesture ends when its
+    // first finger comes up, and must have seen the other one's last move by then.
+    for (std::size_t step = 0; step <= length; ++step) {
+        const UITouchPhase phase = step == 0 ? UITouchPhaseBegan : step == length ? UITouchPhaseEnded : UITouchPhaseMoved;
         for (std::size_t finger = 0; finger < paths.size(); ++finger) {
             const auto& path = paths[finger];
             app_.touch(static_cast<int>(finger), phase, path[std::min(step, path.size() - 1)]);

@@ -97,10 +97,12 @@ TEST_F(ScriptPlayerTest, SlidesFromTheLeftEndToAFractionOfTheWidth) {
 TEST_F(ScriptPlayerTest, DragsOneFingerInSteps) {
     EXPECT_EQ(play("drag 160,300 100,250 4"), "");
     const auto& samples = screen.page->samples;
-    ASSERT_EQ(samples.size(), 5u);
+    ASSERT_EQ(samples.size(), 6u);
     EXPECT_EQ(samples.front().phase, UITouchPhaseBegan);
     expectNear(samples.front().point, 160, 300);
     expectNear(samples[2].point, 130, 275);
+    EXPECT_EQ(samples[4].phase, UITouchPhaseMoved) << "the finger moves to its last point before it lifts";
+    expectNear(samples[4].point, 100, 250);
     EXPECT_EQ(samples.back().phase, UITouchPhaseEnded);
     expectNear(samples.back().point, 100, 250);
 }
