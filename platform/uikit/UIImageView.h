@@ -14,10 +14,19 @@ public:
     // Framed to the picture's size; a view without a picture shows nothing.
     UIImageView* initWithImage(UIImage* image);
     UIImage* image() const { return image_.get(); }
-    void setImage(UIImage* image) { image_ = image; }
+    void setImage(UIImage* image) {
+        image_ = image;
+        shown_ = nullptr;
+    }
 
     void drawContent(kt8::gfx::Canvas& canvas) const override;
 
 private:
+    // The picture as drawn: itself, or for a picture far larger than the view, an upright copy
+    // made once at twice the view's pixel size, so that moving, pinching or turning the view
+    // never resamples a whole photo.
+    const UIImage* shownImage(CGFloat deviceScale) const;
+
     Ref<UIImage> image_;
+    mutable Ref<UIImage> shown_;
 };
