@@ -20,7 +20,7 @@ int readEXIFOrientation(std::span<const std::uint8_t> jpeg) {
     if (!exif) {
         return 1;
     }
-    // Only read what is there: the "follow the specification" option would invent tags.
+    // Only read what is there: libexif would otherwise fill in the tags the EXIF standard requires.
     exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     // The APP1 segment sits near the start; libexif takes at most an unsigned int of input.
     const auto length = static_cast<unsigned int>(std::min<std::size_t>(jpeg.size(), UINT_MAX));
