@@ -14,10 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path inside(const fs::path& root, std::string_view devicePath) {
-    return root / fs::path(std::string(devicePath)).relative_path();
-}
-
 bool fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;
@@ -44,30 +40,30 @@ bool createDevice(const fs::path& root, const DeviceInfo& info, const InstallSou
     };
     for (const char* folder : folders) {
         std::error_code ec;
-        fs::create_directories(inside(root, folder), ec);
-        if (ec) return fail(error, "cannot create " + inside(root, folder).string() + ": " + ec.message());
+        fs::create_directories(hostPathIn(root, folder), ec);
+        if (ec) return fail(error, "cannot create " + hostPathIn(root, folder).string() + ": " + ec.message());
     }
     const fs::path library = sources.buildLibFolder / ("arch" + std::to_string(info.dataModel)) / "Keytint8.dylib";
-    const fs::path loaderFolder = inside(root, kLoaderLibraryFolder);
+    const fs::path loaderFolder = hostPathIn(root, kLoaderLibraryFolder);
     if (!copyInto(library, loaderFolder / "Keytint8.dylib", error)) return false;
     if (!copyInto(sources.buildLibFolder / "Keytint8.plist", loaderFolder / "Keytint8.plist", error)) return false;
 
     std::error_code ec;
-    fs::copy(sources.appBundleFolder(), inside(root, kAppBundleFolder), fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
+    fs::copy(sources.appBundleFolder(), hostPathIn(root, kAppBundleFolder), fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
     if (ec) return fail(error, "cannot install the settings app from " + sources.appBundleFolder().string() + ": " + ec.message());
 
-    if (!writeSamplePhotos(inside(root, kSavedPhotosFolder), photos, error)) return false;
+    if (!writeSamplePhotos(hostPathIn(root, kSavedPhotosFolder), photos, error)) return false;
 
     plist::Dictionary record;
     record.emplace("Model", std::string(traitsOf(info.model).name));
     record.emplace("DataModel", info.dataModel);
     const std::string xml = plist::writeXml(plist::Value(std::move(record)));
-    return atomicWriteFile(inside(root, kDeviceInfoPath), std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), error);
+    return atomicWriteFile(hostPathIn(root, kDeviceInfoPath), std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), error);
 }
 
 std::optional<DeviceInfo> readDeviceInfo(const fs::path& root) {
     std::string contents;
-    if (!readWholeFile(inside(root, kDeviceInfoPath), 1 << 16, contents)) return std::nullopt;
+    if (!readWholeFile(hostPathIn(root, kDeviceInfoPath), 1 << 16, contents)) return std::nullopt;
     auto value = plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
     if (!value) return std::nullopt;
     DeviceInfo info;

@@ -17,7 +17,7 @@ void setDeviceRoot(const std::filesystem::path& hostFolder) {
 
 const std::filesystem::path& deviceRoot() { return rootStorage(); }
 
-std::filesystem::path hostPathFor(std::string_view devicePath) {
+std::filesystem::path hostPathIn(const std::filesystem::path& root, std::string_view devicePath) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     while (start <= devicePath.size()) {
@@ -31,9 +31,11 @@ std::filesystem::path hostPathFor(std::string_view devicePath) {
         }
         start = end + 1;
     }
-    std::filesystem::path host = deviceRoot();
+    std::filesystem::path host = root;
     for (std::string_view part : parts) host /= std::filesystem::path(std::string(part));
     return host;
 }
+
+std::filesystem::path hostPathFor(std::string_view devicePath) { return hostPathIn(deviceRoot(), devicePath); }
 
 }  // namespace kt8

@@ -12,5 +12,7 @@ const std::filesystem::path& deviceRoot();
 // The host file for a device path. ".." never climbs above the device's "/", as on the device
 // itself, so no device path can name a file outside the root.
 std::filesystem::path hostPathFor(std::string_view devicePath);
+// The same for a device root other than the current one (laying out a device, reading its record).
+std::filesystem::path hostPathIn(const std::filesystem::path& root, std::string_view devicePath);
 
 }  // namespace kt8
