@@ -2,31 +2,18 @@
 // a host app builds on the same device.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tests/support/HostProcess.h"
 #include "tests/support/TestDevice.h"
 
 namespace kt8::test {
 namespace {
 
-// Plays `script` in the settings app on the device; the failure message is the driver's own.
 void playScript(const TestDevice& device, const std::string& script) {
-    const auto file = device.root() / "script.kt8";
-    std::ofstream(file) << script;
     std::string output;
-    const int status = runProgram({std::string(KT8_BIN_DIR) + "/kt8", "settings", "--device", device.root().string(),
-                                   "--script", file.string()},
-                                  &output);
-    ASSERT_EQ(status, 0) << output;
+    ASSERT_EQ(device.playScript(script, &output), 0) << output;
 }
 
-Json buildKeyboard(const TestDevice& device) {
-    HostProcess host(device.dataModel(), device.root());
-    auto keyboard = host.build();
-    EXPECT_EQ(host.quit(), 0);
-    return keyboard.value_or(Json{});
-}
+Json buildKeyboard(const TestDevice& device) { return buildOneKeyboard(device.dataModel(), device.root()).value_or(Json{}); }
 
 TEST(ColourEndToEnd, AGreenSavedAndTurnedOnPaintsTheNextKeyboard) {
     TestDevice device(32);

@@ -2,8 +2,6 @@
 // next keyboard a host app builds on the same device.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tests/support/HostProcess.h"
 #include "tests/support/TestDevice.h"
 
@@ -12,10 +10,9 @@ namespace {
 
 TEST(ImageEndToEnd, AFramedPhotoBecomesTheKeyboardsBackground) {
     TestDevice device(32);
-    const auto script = device.root() / "script.kt8";
     // IMG_0002.JPG is stored turned, with EXIF orientation 6; upright it is 1200 by 1600. The crop
     // view is (0, 130, 320, 270) under the translucent bar, so its centre is (160, 265).
-    std::ofstream(script) << "tap \"Use Image\"\n"
+    const std::string script = "tap \"Use Image\"\n"
                              "tap \"ChoosePicture\"\n"
                              "pick \"IMG_0002.JPG\"\n"
                              "wait\n"
@@ -27,10 +24,7 @@ TEST(ImageEndToEnd, AFramedPhotoBecomesTheKeyboardsBackground) {
                              "tap \"TurnOn\"\n"
                              "expect-title \"TurnOff\"\n";
     std::string output;
-    ASSERT_EQ(runProgram({std::string(KT8_BIN_DIR) + "/kt8", "settings", "--device", device.root().string(), "--script", script.string()},
-                         &output),
-              0)
-        << output;
+    ASSERT_EQ(device.playScript(script, &output), 0) << output;
 
     // Worked out here from the framing rules: fitted at 320/1200, scaled 1.5 about the centre,
     // moved by (17, -24): the crop is 214 by 180 unscaled points (213.33 rounds up to even), 3.75
@@ -56,8 +50,7 @@ TEST(ImageEndToEnd, AFramedPhotoBecomesTheKeyboardsBackground) {
         &output);
     EXPECT_EQ(compare, 0) << output;
 
-    HostProcess host(32, device.root());
-    auto keyboard = host.build();
+    auto keyboard = buildOneKeyboard(32, device.root());
     ASSERT_TRUE(keyboard);
     const Json& subviews = (*keyboard)["backdrop"]["subviews"];
     ASSERT_EQ(subviews.array().size(), 2u);
@@ -69,15 +62,13 @@ TEST(ImageEndToEnd, AFramedPhotoBecomesTheKeyboardsBackground) {
 TEST(ImageEndToEnd, SavingWithoutAPictureFolderSaysSaveFailed) {
     TestDevice device(32);
     std::filesystem::remove_all(device.hostPath("/Library/Application Support/Ktint8/backImage"));
-    const auto script = device.root() / "script.kt8";
-    std::ofstream(script) << "tap \"Use Image\"\n"
-                             "tap \"ChoosePicture\"\n"
-                             "pick \"IMG_0001.JPG\"\n"
-                             "tap \"Save\"\n"
-                             "expect-alert \"Save Failed\"\n";
     std::string output;
-    EXPECT_EQ(runProgram({std::string(KT8_BIN_DIR) + "/kt8", "settings", "--device", device.root().string(), "--script", script.string()},
-                         &output),
+    EXPECT_EQ(device.playScript("tap \"Use Image\"\n"
+                                "tap \"ChoosePicture\"\n"
+                                "pick \"IMG_0001.JPG\"\n"
+                                "tap \"Save\"\n"
+                                "expect-alert \"Save Failed\"\n",
+                                &output),
               0)
         << output;
 }

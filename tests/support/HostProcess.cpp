@@ -78,6 +78,13 @@ int HostProcess::quit() {
     return status;
 }
 
+std::optional<Json> buildOneKeyboard(int dataModel, const std::filesystem::path& device, const std::vector<std::string>& extra) {
+    HostProcess host(dataModel, device, extra);
+    auto keyboard = host.build();
+    if (host.quit() != 0) return std::nullopt;
+    return keyboard;
+}
+
 int runProgram(const std::vector<std::string>& argv, std::string* output) {
     std::string command;
     for (const std::string& a : argv) {

@@ -67,3 +67,13 @@ void TestDevice::installLibrary(const std::string& fixture, const std::string& n
 }
 
 }  // namespace kt8::test
+
+namespace kt8::test {
+
+int TestDevice::playScript(const std::string& script, std::string* output) const {
+    const fs::path file = root_ / "script.kt8";
+    std::ofstream(file) << script;
+    return runProgram({std::string(KT8_BIN_DIR) + "/kt8", "settings", "--device", root_.string(), "--script", file.string()}, output);
+}
+
+}  // namespace kt8::test

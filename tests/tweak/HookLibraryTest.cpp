@@ -16,10 +16,8 @@ const std::string kImageOn = "<key>image_open</key><string>1</string>";
 class HookLibrary : public ::testing::TestWithParam<int> {
 protected:
     Json buildOnce(const std::vector<std::string>& extra = {}) {
-        HostProcess host(GetParam(), device.root(), extra);
-        auto json = host.build();
+        auto json = buildOneKeyboard(GetParam(), device.root(), extra);
         EXPECT_TRUE(json) << device.readFile("/var/log/syslog");
-        EXPECT_EQ(host.quit(), 0);
         return json.value_or(Json{});
     }
 
