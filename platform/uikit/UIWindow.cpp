@@ -2,6 +2,7 @@
 
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIGestureRecognizer.h"
+#include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIViewController.h"
 
 #include <algorithm>
@@ -117,4 +118,15 @@ void UIWindow::sendEvent(UIEvent* event) {
         else
             r->reset();
     }
+}
+
+bool UIWindow::scrollWheel(CGPoint windowPoint, CGPoint delta) {
+    bool found = false;
+    for (UIView* v = hitTest(convertPointFromWindow(windowPoint), nullptr); v; v = v->superview()) {
+        auto* scrollView = dynamic_cast<UIScrollView*>(v);
+        if (!scrollView) continue;
+        found = true;
+        if (scrollView->scrollBy(delta)) break;
+    }
+    return found;
 }

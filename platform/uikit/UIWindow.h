@@ -16,6 +16,10 @@ public:
 
     // Delivers the touches of one moment to the recognisers watching them and to their views.
     virtual void sendEvent(UIEvent* event);
+    // A wheel turned over a window point: the innermost scroll view there that can still move
+    // takes `delta` (content points, positive towards the content's end), else the next one out.
+    // Answers whether any scroll view was under the point.
+    bool scrollWheel(CGPoint windowPoint, CGPoint delta);
 
 private:
     Ref<UIViewController> root_;

@@ -4,6 +4,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIScrollView.h"
 #include "tests/uikit_controls/support.h"
 
 namespace {
@@ -114,6 +115,39 @@ TEST_F(Rendering, EachTabShowsItsImageAndTheSelectedOneItsSelectedImage) {
     // Images sit centred in each tab, 4 points below the bar's top edge.
     EXPECT_TRUE(near(at(bitmap, 80, 519 + 19), 0, 128, 0));
     EXPECT_TRUE(near(at(bitmap, 240, 519 + 19), 255, 0, 0));
+}
+
+TEST_F(Rendering, AScrollViewShowsItsContentFromTheOffsetAndNothingOutsideItself) {
+    // Bands of red, blue and green down 600 points of content, 200 of them shown at window y 100.
+    window()->setBackgroundColor(UIColor::whiteColor());
+    const Ref<UIScrollView> scrollView = adopt(UIScrollView::alloc()->initWithFrame(CGRectMake(0, 100, 320, 200)));
+    scrollView->setContentSize(CGSizeMake(320, 600));
+    window()->addSubview(scrollView);
+    const struct {
+        CGRect frame;
+        UIColor* colour;
+    } bands[] = {{CGRectMake(0, 0, 320, 150), UIColor::redColor()},
+                 {CGRectMake(0, 150, 320, 150), UIColor::blueColor()},
+                 {CGRectMake(0, 300, 320, 300), UIColor::greenColor()}};
+    for (const auto& band : bands) {
+        const Ref<UIView> view = adopt(UIView::alloc()->initWithFrame(band.frame));
+        view->setBackgroundColor(band.colour);
+        scrollView->addSubview(view);
+    }
+    struct Probe {
+        CGFloat offset, y;
+        int r, g, b;
+    } probes[] = {
+        {0, 110, 255, 0, 0},      {0, 290, 0, 0, 255},    {0, 310, 255, 255, 255},
+        {150, 90, 255, 255, 255}, {150, 110, 0, 0, 255},  {150, 290, 0, 255, 0},   {150, 310, 255, 255, 255},
+        {400, 110, 0, 255, 0},    {400, 299, 0, 255, 0},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(::testing::Message() << "offset " << p.offset << ", window y " << p.y);
+        scrollView->setContentOffset(CGPointMake(0, p.offset));
+        const RGBA8 pixel = at(frame(), 160, double(p.y));
+        EXPECT_TRUE(near(pixel, p.r, p.g, p.b)) << int(pixel.r) << "," << int(pixel.g) << "," << int(pixel.b);
+    }
 }
 
 }  // namespace
