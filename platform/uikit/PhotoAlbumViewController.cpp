@@ -11,6 +11,7 @@
 #include "platform/uikit/UIImagePickerController.h"
 #include "platform/uikit/UIKitBridge.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIScrollView.h"
 
 KT8_OBJC_CLASS_IMPL(PhotoAlbumCell, UIControl)
 KT8_OBJC_CLASS_IMPL(PhotoAlbumViewController, UIViewController)
@@ -69,7 +70,7 @@ PhotoAlbumViewController* PhotoAlbumViewController::initWithPicker(UIImagePicker
 }
 
 void PhotoAlbumViewController::loadView() {
-    UIView* grid = UIView::alloc()->initWithFrame(UIScreen::mainScreen()->applicationFrame());
+    UIScrollView* grid = UIScrollView::alloc()->initWithFrame(UIScreen::mainScreen()->applicationFrame());
     grid->setBackgroundColor(UIColor::whiteColor());
     grid->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     setView(grid);
@@ -92,7 +93,7 @@ void PhotoAlbumViewController::refreshCells() {
         if (entry.is_regular_file(ec) && isPhotoFile(entry.path())) photos.push_back(entry.path().filename());
     std::sort(photos.begin(), photos.end());
 
-    UIView* grid = view();
+    auto* grid = static_cast<UIScrollView*>(view());
     for (const Ref<UIView>& old : std::vector<Ref<UIView>>(grid->subviews())) old->removeFromSuperview();
     const CGFloat width = grid->bounds().size.width;
     const int columns = std::max(3, static_cast<int>(width / 90));
@@ -115,6 +116,8 @@ void PhotoAlbumViewController::refreshCells() {
         cell->release();
         ++index;
     }
+    const int rows = (index + columns - 1) / columns;
+    grid->setContentSize(CGSizeMake(width, kCellGap + CGFloat(rows) * (side + kCellGap)));
 }
 
 void PhotoAlbumViewController::cellTapped(id sender) {

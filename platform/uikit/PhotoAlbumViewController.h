@@ -1,6 +1,7 @@
 #pragma once
 // The picker's only screen: one cell per photo of the album, each with a thumbnail made once
-// when the photo first shows, named by the photo's file name.
+// when the photo first shows, named by the photo's file name, in rows that scroll as far as
+// the album goes.
 #include <map>
 #include <string>
 

@@ -4,6 +4,7 @@
 
 #include "app/IMageSelecetViewController.h"
 #include "platform/graphics/png_codec.h"
+#include "platform/uikit/UIScrollView.h"
 #include "tests/app/AppFixture.h"
 
 namespace kt8::test {
@@ -30,10 +31,13 @@ protected:
         auto bitmap = gfx::Bitmap::create(200, 100);
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 200; ++x) bitmap->setPixel(x, y, {std::uint8_t(x), std::uint8_t(y), 90, 255});
-        const auto png = gfx::encodePNG(*bitmap);
         const std::string devicePath = "/var/mobile/Media/DCIM/100APPLE/IMG_0001.PNG";
-        std::ofstream(hostPath(devicePath), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        writePhoto(devicePath, *bitmap);
         return devicePath;
+    }
+    void writePhoto(const std::string& devicePath, const gfx::Bitmap& bitmap) const {
+        const auto png = gfx::encodePNG(bitmap);
+        std::ofstream(hostPath(devicePath), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
     void pick(const std::string& devicePath) {
@@ -90,6 +94,67 @@ TEST_F(ImageScreen, PickingEnablesSaveAndSavingWritesTheFramedPart) {
     EXPECT_EQ(saved->height(), 100);
     EXPECT_EQ(saved->pixel(17, 33), (gfx::RGBA8{17, 33, 90, 255}));
     EXPECT_FALSE(settingsExist()) << "saving does not turn image mode on";
+}
+
+// One finger, as a person's: down, through the points, up at the last; then the loop runs.
+void touchPath(const std::vector<CGPoint>& points) {
+    UIApplication* app = UIApplication::sharedApplication();
+    app->touch(0, UITouchPhaseBegan, points.front());
+    for (CGPoint p : points) app->touch(0, UITouchPhaseMoved, p);
+    app->touch(0, UITouchPhaseEnded, points.back());
+    app->runPendingWork();
+}
+
+CGPoint centreOnScreen(const UIView* view) {
+    const CGRect frame = view->convertRect(view->bounds(), nullptr);
+    return CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
+}
+
+TEST_F(ImageScreen, TheAlbumPicksATappedPhotoAndScrollsToThoseBeyondTheFirstScreen) {
+    // After the device's five sample photos, 25 more, each as many pixels wide as it is known by.
+    for (int i = 0; i < 25; ++i) {
+        auto bitmap = gfx::Bitmap::create(40 + i, 30);
+        writePhoto("/var/mobile/Media/DCIM/100APPLE/IMG_" + std::to_string(1000 + i) + ".PNG", *bitmap);
+    }
+    const auto open = [this] {
+        imageScreen()->initImagePicker();
+        UIApplication::sharedApplication()->runPendingWork();
+        return dynamic_cast<UIScrollView*>(imageScreen()->picker_library_()->viewControllers().front()->view());
+    };
+    const auto cell = [](UIView* album, const char* name) -> UIView* {
+        for (const Ref<UIView>& view : album->subviews())
+            if (view->accessibilityLabel() && view->accessibilityLabel()->string() == name) return view.get();
+        return nullptr;
+    };
+    const auto pickedWidth = [this] {
+        const UIImage* image = imageScreen()->imageCropperView()->image();
+        return image ? image->size().width : 0;
+    };
+
+    UIScrollView* album = open();
+    ASSERT_TRUE(album);
+    const CGRect shown = album->convertRect(album->bounds(), nullptr);
+    UIView* near = cell(album, "IMG_1000.PNG");
+    ASSERT_TRUE(near);
+    ASSERT_TRUE(CGRectContainsPoint(shown, centreOnScreen(near)));
+    touchPath({centreOnScreen(near)});
+    EXPECT_EQ(imageScreen()->presentedViewController(), nullptr) << "a tap picks";
+    EXPECT_EQ(pickedWidth(), 40);
+
+    ASSERT_EQ(open(), album);
+    UIView* far = cell(album, "IMG_1024.PNG");
+    ASSERT_TRUE(far);
+    EXPECT_GT(centreOnScreen(far).y, CGRectGetMaxY(shown)) << "the last photo starts out of sight";
+    // Two drags from near the album's bottom to near its top: the finger starts on a photo each time.
+    const CGPoint bottom = CGPointMake(CGRectGetMidX(shown), CGRectGetMaxY(shown) - 30);
+    for (int i = 0; i < 2; ++i) touchPath({bottom, CGPointMake(bottom.x, bottom.y - 200), CGPointMake(bottom.x, shown.origin.y + 30)});
+    EXPECT_EQ(imageScreen()->presentedViewController(), imageScreen()->picker_library_()) << "a drag picks nothing";
+    EXPECT_EQ(pickedWidth(), 40);
+    // The content ends one gap below the last row, which now shows whole at the bottom.
+    EXPECT_EQ(CGRectGetMaxY(far->convertRect(far->bounds(), nullptr)) + 2, CGRectGetMaxY(shown));
+    touchPath({centreOnScreen(far)});
+    EXPECT_EQ(imageScreen()->presentedViewController(), nullptr);
+    EXPECT_EQ(pickedWidth(), 64) << "the photo tapped is the one picked";
 }
 
 TEST_F(ImageScreen, CancellingChangesNothing) {
