@@ -66,13 +66,22 @@ UIView* shownAlert(UIWindow* window) {
 
 namespace {
 
+// Where a finger would touch the view: its centre, on the screen and not cut away by an ancestor
+// that clips, such as a scroll view holding it out of sight.
+bool centreIsShown(UIWindow* window, const UIView* view) {
+    const CGRect frame = screenFrameOf(view);
+    const CGPoint centre = CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
+    if (!CGRectContainsPoint(window->bounds(), centre)) return false;
+    for (const UIView* v = view->superview(); v && v != window; v = v->superview())
+        if (v->clipsToBounds() && !CGRectContainsPoint(v->bounds(), v->convertPointFromWindow(centre))) return false;
+    return true;
+}
+
 UIView* topmostTitled(UIWindow* window, UIView* root, std::string_view text) {
-    const CGRect screen = window->bounds();
     UIView* found = nullptr;
     eachVisible(root, [&](UIView* view) {
         if (titleOf(view) != text) return true;
-        const CGRect frame = screenFrameOf(view);
-        if (CGRectContainsPoint(screen, CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)))) found = view;
+        if (centreIsShown(window, view)) found = view;
         return false;
     });
     return found;

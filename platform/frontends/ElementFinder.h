@@ -20,9 +20,10 @@ bool isVisible(const UIView* view);
 
 // The topmost alert being shown, or null.
 UIView* shownAlert(UIWindow* window);
-// The topmost visible element titled exactly `text` whose centre is on the screen; while an
-// alert is shown only its elements count. A titled element's own parts are not elements of
-// their own, so a button's label never stands in for the button.
+// The topmost visible element titled exactly `text` whose centre is on the screen and inside
+// every ancestor that clips to its bounds; while an alert is shown only its elements count. A
+// titled element's own parts are not elements of their own, so a button's label never stands in
+// for the button.
 UIView* findElement(UIWindow* window, std::string_view text);
 // The topmost visible element titled exactly `text`, reachable or not (behind an alert, say).
 UIView* findVisibleElement(UIWindow* window, std::string_view text);

@@ -151,6 +151,7 @@ private:
 constexpr double kMaxPinchScale = 100;
 constexpr double kMaxRadians = 1000;
 constexpr double kMaxDragSteps = 10000;
+constexpr double kMaxScrollPoints = 10000;
 
 std::optional<Action> action(const std::string& verb, Arguments& args) {
     if (verb == "tap") {
@@ -196,6 +197,13 @@ std::optional<Action> action(const std::string& verb, Arguments& args) {
         if (!radians || !args.optionalAt(rotate.at, "the centre")) return std::nullopt;
         rotate.radians = *radians;
         return rotate;
+    }
+    if (verb == "scroll") {
+        Scroll scroll;
+        auto dy = args.value("the distance in points", -kMaxScrollPoints, kMaxScrollPoints);
+        if (!dy || !args.optionalAt(scroll.at, "the point")) return std::nullopt;
+        scroll.dy = *dy;
+        return scroll;
     }
     if (verb == "slide") {
         auto text = args.text("the control's title");

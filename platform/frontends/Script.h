@@ -36,6 +36,12 @@ struct Rotate {
     double radians = 0;
     std::optional<Point> at;
 };
+// Turns a wheel by `dy` points over the scroll view at `at` (the screen centre when absent);
+// positive shows what lies further down.
+struct Scroll {
+    double dy = 0;
+    std::optional<Point> at;
+};
 // Drags the thumb of the control titled TEXT from its left end to `fraction` of its width.
 struct Slide {
     std::string text;
@@ -59,7 +65,7 @@ struct Dump {
     std::string file;
 };
 
-using Action = std::variant<TapElement, TapPoint, Drag, Pinch, Rotate, Slide, Pick, Wait, ExpectAlert, ExpectTitle, Screenshot, Dump>;
+using Action = std::variant<TapElement, TapPoint, Drag, Pinch, Rotate, Scroll, Slide, Pick, Wait, ExpectAlert, ExpectTitle, Screenshot, Dump>;
 
 struct Command {
     int line = 0;      // 1-based

@@ -127,6 +127,13 @@ std::optional<std::string> ScriptPlayer::perform(const Action& action) {
         }
         return moveFingers({first, second});
     }
+    if (const auto* scroll = std::get_if<Scroll>(&action)) {
+        const CGPoint at = scroll->at ? pointOf(*scroll->at) : screenCentre();
+        if (!CGRectContainsPoint(screen, at)) return "the point is outside the screen";
+        if (!window->scrollWheel(at, CGPointMake(0, static_cast<CGFloat>(scroll->dy)))) return "nothing scrolls there";
+        app_.setNeedsDisplay();
+        return std::nullopt;
+    }
     if (const auto* slide = std::get_if<Slide>(&action)) {
         UIView* control = findElement(window, slide->text);
         if (!control) return "no visible control titled " + quoted(slide->text);

@@ -1,7 +1,8 @@
 // The "window" front end: the device's screen in an SDL window for a person. The mouse is one
 // finger; Alt held when the button goes down adds a second finger mirrored about the screen's
 // centre, so that pinch and rotation work with a mouse. A trackpad's two-finger gesture, where
-// SDL reports one, becomes two fingers about its centre.
+// SDL reports one, becomes two fingers about its centre. The wheel, and a trackpad's two-finger
+// scroll where SDL reports it as a wheel, scrolls what is under the pointer.
 #include <SDL.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ constexpr double kScreenShare = 0.9;
 constexpr CGFloat kFingerRadius = 22;                  // points
 constexpr CGFloat kTrackpadFingerDistance = 60;        // points between the two synthetic fingers
 constexpr CGFloat kTrackpadMinimumFingerDistance = 8;  // points
+constexpr CGFloat kPointsPerWheelStep = 40;             // about three lines of text, as desktops scroll
 constexpr int kCircleSegments = 32;
 
 class DeviceWindow {
@@ -46,6 +48,7 @@ private:
     void mouseDown(const SDL_MouseButtonEvent& button);
     void mouseMoved(CGPoint point);
     void mouseUp();
+    void wheel(const SDL_MouseWheelEvent& wheel);
     void trackpadGesture(const SDL_MultiGestureEvent& gesture);
     void trackpadEnded();
     void moveTrackpadFingers(UITouchPhase phase);
@@ -74,6 +77,7 @@ private:
     bool needsPresent_ = true;
     bool needsFrame_ = false;  // the renderer lost its pictures and wants a whole new frame
     std::optional<CGPoint> mouseFinger_, mirrorFinger_;
+    CGPoint pointer_;  // where the mouse last was over the window, button up or down
     std::optional<Trackpad> trackpad_;
 };
 
@@ -129,16 +133,21 @@ void DeviceWindow::handle(const SDL_Event& event) {
         needsFrame_ = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
+        pointer_ = pointFromPixels(event.button.x, event.button.y);
         if (event.button.button == SDL_BUTTON_LEFT && !trackpad_) mouseDown(event.button);
         break;
     case SDL_MOUSEMOTION:
-        if (mouseFinger_ && !trackpad_) mouseMoved(pointFromPixels(event.motion.x, event.motion.y));
+        pointer_ = pointFromPixels(event.motion.x, event.motion.y);
+        if (mouseFinger_ && !trackpad_) mouseMoved(pointer_);
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && mouseFinger_) {
             mouseMoved(pointFromPixels(event.button.x, event.button.y));
             mouseUp();
         }
+        break;
+    case SDL_MOUSEWHEEL:
+        wheel(event.wheel);
         break;
     case SDL_MULTIGESTURE:
         if (event.mgesture.numFingers == 2) trackpadGesture(event.mgesture);
@@ -182,6 +191,16 @@ void DeviceWindow::mouseUp() {
     mouseFinger_.reset();
     mirrorFinger_.reset();
     needsPresent_ = true;
+}
+
+// SDL counts wheel steps positive upwards and rightwards (negated where the system flips them);
+// a step down shows what lies further down the content.
+void DeviceWindow::wheel(const SDL_MouseWheelEvent& wheel) {
+    const CGFloat flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    const CGPoint delta = CGPointMake(flip * kPointsPerWheelStep * static_cast<CGFloat>(wheel.preciseX),
+                                      -flip * kPointsPerWheelStep * static_cast<CGFloat>(wheel.preciseY));
+    UIWindow* window = app_.keyWindow();
+    if (window && window->scrollWheel(pointer_, delta)) app_.setNeedsDisplay();
 }
 
 // SDL reports the fingers' centre and how their distance and angle changed; the app gets two

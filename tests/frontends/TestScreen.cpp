@@ -100,6 +100,10 @@ TestScreen buildTestScreen() {
     s.nested = add<TestControl>(box, CGRectMake(10, 10, 100, 40), "Nested", rgb(120, 80, 30));
     add<TestControl>(w, CGRectMake(400, 40, 50, 44), "Offscreen", rgb(0, 0, 0));
     add<Caption>(w, CGRectMake(170, 170, 130, 30), nullptr, nullptr);
+    s.scroller = add<UIScrollView>(w, CGRectMake(240, 210, 70, 140), nullptr, rgb(230, 200, 250));
+    s.scroller->setContentSize(CGSizeMake(70, 400));
+    add<UIView>(s.scroller, CGRectMake(0, 0, 70, 140), nullptr, rgb(250, 230, 120));
+    s.deep = add<TestControl>(s.scroller, CGRectMake(5, 300, 60, 40), "Deep", rgb(30, 150, 150));
     s.level = add<TestControl>(w, CGRectMake(20, 440, 280, 30), "Level", rgb(150, 150, 150));
     TestControl* first = add<TestControl>(w, CGRectMake(0, 519, 160, 49), "First", rgb(250, 250, 250));
     s.second = add<TestControl>(w, CGRectMake(160, 519, 160, 49), "Second", rgb(180, 180, 180));

@@ -1,11 +1,13 @@
 #pragma once
 // A small app screen for the front-end tests: titled controls that count their taps, a caption,
-// hidden and off-screen elements, two overlapping twins, an alert, a slider-like strip, two tabs
-// that recolour the page, and a page that records every finger.
+// hidden and off-screen elements, two overlapping twins, an alert, a slider-like strip, a scroll
+// view holding an element below its shown part, two tabs that recolour the page, and a page that
+// records every finger.
 #include <functional>
 #include <vector>
 
 #include "platform/uikit/UIControl.h"
+#include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIWindow.h"
 
 namespace kt8::test {
@@ -48,6 +50,8 @@ struct TestScreen {
     TestControl* twinAbove = nullptr;
     TestControl* nested = nullptr;  // inside a plain box
     TestControl* level = nullptr;
+    UIScrollView* scroller = nullptr;  // 140 points of 400 shown, at (240, 210)
+    TestControl* deep = nullptr;       // at content y 300, out of sight until scrolled to
     TestControl* second = nullptr;
 };
 

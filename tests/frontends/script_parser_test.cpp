@@ -24,6 +24,7 @@ std::string describe(const Action& action) {
     else if (const auto* c = std::get_if<Drag>(&action)) out << "drag " << pointText(c->from) << " " << pointText(c->to) << " " << c->steps;
     else if (const auto* d = std::get_if<Pinch>(&action)) out << "pinch " << d->scale << atText(d->at);
     else if (const auto* e = std::get_if<Rotate>(&action)) out << "rotate " << e->radians << atText(e->at);
+    else if (const auto* l = std::get_if<Scroll>(&action)) out << "scroll " << l->dy << atText(l->at);
     else if (const auto* f = std::get_if<Slide>(&action)) out << "slide [" << f->text << "] " << f->fraction;
     else if (const auto* g = std::get_if<Pick>(&action)) out << "pick [" << g->fileName << "]";
     else if (std::holds_alternative<Wait>(action)) out << "wait";
@@ -55,6 +56,8 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"pinch 0.5 at 100,200", "pinch 0.5 at 100,200"},
         {"rotate -1.5707", "rotate -1.5707"},
         {"rotate 0.5 at 1,2", "rotate 0.5 at 1,2"},
+        {"scroll 120", "scroll 120"},
+        {"scroll -40.5 at 160,300", "scroll -40.5 at 160,300"},
         {R"(slide "Red" 0.75)", "slide [Red] 0.75"},
         {R"(slide "Red" 0)", "slide [Red] 0"},
         {R"(pick "IMG_0001.JPG")", "pick [IMG_0001.JPG]"},
@@ -107,6 +110,10 @@ TEST(ScriptParser, RefusesBadLinesWithAReason) {
         {"pinch -2", "within 0..100"},
         {"pinch 2 at", "expected the centre"},
         {"rotate 1e9", "within -1000..1000"},
+        {"scroll", "expected the distance in points"},
+        {"scroll down", "not `down`"},
+        {"scroll 1e5", "within -10000..10000"},
+        {"scroll 10 at", "expected the point as X,Y"},
         {"slide Red 0.5", "in double quotes"},
         {R"(slide "Red" 1.5)", "within 0..1"},
         {R"(slide "Red")", "expected the fraction"},

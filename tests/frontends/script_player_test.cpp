@@ -140,6 +140,21 @@ TEST_F(ScriptPlayerTest, PicksAPhotoByItsFileName) {
     EXPECT_EQ(play("pick \"IMG_0001.JPG\""), "line 1 `pick \"IMG_0001.JPG\"`: no photo \"IMG_0001.JPG\" in an open photo picker");
 }
 
+TEST_F(ScriptPlayerTest, ScrollsWhatIsUnderAPointAndReachesWhatItHeldOutOfSight) {
+    // Out of sight, "Deep" has its centre over the tab "Second": it must not be tapped through it.
+    EXPECT_EQ(play("tap \"Deep\""), "line 1 `tap \"Deep\"`: no visible element titled \"Deep\"");
+    EXPECT_EQ(play("scroll 100 at 275,280"), "");
+    EXPECT_EQ(screen.scroller->contentOffset(), CGPointMake(0, 100));
+    EXPECT_EQ(play("drag 275,330 275,250 4"), "");
+    EXPECT_EQ(screen.scroller->contentOffset(), CGPointMake(0, 180));
+    EXPECT_EQ(play("scroll 10000 at 275,280\ntap \"Deep\""), "");
+    EXPECT_EQ(screen.scroller->contentOffset(), CGPointMake(0, 260));
+    EXPECT_EQ(screen.deep->taps, 1);
+    EXPECT_EQ(screen.second->taps, 0);
+    EXPECT_EQ(play("scroll 50"), "line 1 `scroll 50`: nothing scrolls there");
+    EXPECT_EQ(play("scroll 50 at 400,10"), "line 1 `scroll 50 at 400,10`: the point is outside the screen");
+}
+
 TEST_F(ScriptPlayerTest, NeedsAWindow) {
     UIApplication::sharedApplication()->setKeyWindow(nullptr);
     EXPECT_EQ(play("wait"), "line 1 `wait`: the app shows no window");
@@ -180,9 +195,9 @@ TEST_F(ScriptPlayerTest, DumpGivesTheTreeInScreenPoints) {
     EXPECT_EQ(root["backgroundColor"].numbers(), (std::vector<double>{1, 1, 1, 1}));
     EXPECT_FALSE(root.has("enabled"));
     EXPECT_FALSE(root["hidden"].boolean());
-    ASSERT_EQ(root["children"].array().size(), 13u);
+    ASSERT_EQ(root["children"].array().size(), 14u);
     EXPECT_EQ(root["children"][0]["class"].string(), "TouchRecorder");  // bottom first
-    EXPECT_EQ(root["children"][12]["title"].string(), "Second");
+    EXPECT_EQ(root["children"][13]["title"].string(), "Second");
 
     const auto* nested = nodeTitled(root, "Nested");
     ASSERT_TRUE(nested);

@@ -1,6 +1,6 @@
 // The window front end on a real X server (Xvfb under ctest): the window opens at device pixels,
-// shows what the script front end's screenshot shows, follows a real click made by xdotool, and
-// ends with status 0 when the window is closed. The window is captured from the X server itself,
+// shows what the script front end's screenshot shows, follows a real click and a turned wheel made
+// by xdotool, and ends with status 0 when the window is closed. The window is captured from the X server itself,
 // so the test sees what a person would, not what the front end believes it drew.
 #include <gtest/gtest.h>
 
@@ -114,9 +114,11 @@ protected:
     pid_t pid = -1;
 };
 
-TEST_F(WindowFrontEndTest, ShowsTheScreenFollowsAClickAndClosesCleanly) {
-    // What the screen must look like, from the script front end.
-    std::ofstream(folder / "reference.kt8script") << "screenshot before.png\ntap \"Second\"\nscreenshot after.png\n";
+TEST_F(WindowFrontEndTest, ShowsTheScreenFollowsAClickAndTheWheelAndClosesCleanly) {
+    // What the screen must look like, from the script front end; the last scroll goes as far as
+    // the test screen's scroll view goes.
+    std::ofstream(folder / "reference.kt8script")
+        << "screenshot before.png\ntap \"Second\"\nscreenshot after.png\nscroll 10000 at 275,280\nscreenshot scrolled.png\n";
     std::string output;
     ASSERT_EQ(kt8::test::runProgram({"/usr/bin/env", "-C", folder.string(), "KT8_FRONTEND=script",
                                      "KT8_SCRIPT=" + (folder / "reference.kt8script").string(), kTestApp.string()},
@@ -125,7 +127,8 @@ TEST_F(WindowFrontEndTest, ShowsTheScreenFollowsAClickAndClosesCleanly) {
         << output;
     auto before = kt8::gfx::decodePNGFile(folder / "before.png");
     auto after = kt8::gfx::decodePNGFile(folder / "after.png");
-    ASSERT_TRUE(before && after);
+    auto scrolled = kt8::gfx::decodePNGFile(folder / "scrolled.png");
+    ASSERT_TRUE(before && after && scrolled);
 
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
@@ -151,6 +154,10 @@ TEST_F(WindowFrontEndTest, ShowsTheScreenFollowsAClickAndClosesCleanly) {
     // The second tab's centre, 240,543.5 points, at two pixels a point.
     ASSERT_EQ(kt8::test::runProgram({"xdotool", "mousemove", "--window", std::to_string(window), "480", "1087", "click", "1"}, &output), 0) << output;
     EXPECT_EQ(waitToShow(display, window, *after), 0) << "the window did not follow the click on the second tab";
+
+    // Ten steps down over the scroll view at 275,280 points are more than its content holds.
+    ASSERT_EQ(kt8::test::runProgram({"xdotool", "mousemove", "--window", std::to_string(window), "550", "560", "click", "--repeat", "10", "5"}, &output), 0) << output;
+    EXPECT_EQ(waitToShow(display, window, *scrolled), 0) << "the window did not scroll under the wheel";
 
     askToClose(display, window);
     const auto status = waitForExit(pid);
