@@ -2,11 +2,27 @@
 // next keyboard a host app builds on the same device.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <utility>
+
 #include "tests/support/HostProcess.h"
 #include "tests/support/TestDevice.h"
 
 namespace kt8::test {
 namespace {
+
+// Width and height from a PNG file's header, or nothing for a file too short to be one.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(const std::filesystem::path& file) {
+    unsigned char header[24] = {};
+    std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header);
+    const auto word = [&](int at) {
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 | std::uint32_t(header[at + 2]) << 8 | header[at + 3];
+    };
+    if (header[12] != 'I' || header[13] != 'H') return std::nullopt;
+    return std::pair{word(16), word(20)};
+}
 
 TEST(ImageEndToEnd, AFramedPhotoBecomesTheKeyboardsBackground) {
     TestDevice device(32);
@@ -30,13 +46,7 @@ TEST(ImageEndToEnd, AFramedPhotoBecomesTheKeyboardsBackground) {
     // moved by (17, -24): the crop is 214 by 180 unscaled points (213.33 rounds up to even), 3.75
     // photo pixels each, from (63 / 1.5, 209 / 1.5) points: x 157, y 522, 802 by 675 pixels.
     const std::string picture = device.hostPath(kPicturePath).string();
-    ASSERT_EQ(runProgram({"/usr/bin/python3", "-c",
-                          "import struct,sys; d=open(sys.argv[1],'rb').read(); w,h=struct.unpack('>II',d[16:24]); "
-                          "sys.exit(0 if (w,h)==(802,675) else (print(w,h) or 1))",
-                          picture},
-                         &output),
-              0)
-        << "saved size " << output;
+    ASSERT_EQ(pngSize(picture), (std::pair<std::uint32_t, std::uint32_t>{802, 675}));
     // The saved pixels are the upright photo's, as an independent decoder turns and cuts it.
     const int compare = runProgram(
         {"/usr/bin/python3", "-c",
@@ -57,6 +67,27 @@ TEST(ImageEndToEnd, AFramedPhotoBecomesTheKeyboardsBackground) {
     EXPECT_EQ(subviews[1]["class"].string(), "UIImageView");
     EXPECT_EQ(subviews[1]["image"]["width"].number(), 802);
     EXPECT_EQ(subviews[1]["image"]["height"].number(), 675);
+}
+
+TEST(ImageEndToEnd, APhotoBeyondTheAlbumsFirstScreenIsReachedByADragAndPicked) {
+    TestDevice device(32);
+    // Twenty copies of the 640 by 480 IMG_0001.JPG, and the 800 by 600 IMG_0005.PNG once more at the
+    // very end: 26 photos in 9 rows of 106 points, below a bar that leaves the album 504 points.
+    const std::filesystem::path album = device.hostPath("/var/mobile/Media/DCIM/100APPLE");
+    for (int i = 10; i < 30; ++i) std::filesystem::copy_file(album / "IMG_0001.JPG", album / ("IMG_00" + std::to_string(i) + ".JPG"));
+    std::filesystem::copy_file(album / "IMG_0005.PNG", album / "IMG_0099.PNG");
+    std::string output;
+    ASSERT_EQ(device.playScript("tap \"Use Image\"\n"
+                                "tap \"ChoosePicture\"\n"
+                                "drag 160,540 160,80 8\n"
+                                "pick \"IMG_0099.PNG\"\n"
+                                "tap \"Save\"\n"
+                                "expect-alert \"Save Success\"\n",
+                                &output),
+              0)
+        << output;
+    // A wide photo is framed whole, so the saved picture has the picked photo's size.
+    EXPECT_EQ(pngSize(device.hostPath(kPicturePath)), (std::pair<std::uint32_t, std::uint32_t>{800, 600}));
 }
 
 TEST(ImageEndToEnd, SavingWithoutAPictureFolderSaysSaveFailed) {
