@@ -161,8 +161,7 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, const CGImageRef& ima
     const AffineTransform deviceToRows{1, 0, 0, -1, 0, double(context->pixels->height())};
     Bitmap* pixels = drawablePixels(context);
     if (!pixels) return;
-    kt8::gfx::drawBitmapMapped(*pixels, *image, then(then(imageToUser, context->ctm), deviceToRows),
-                               context->opaque);
+    kt8::gfx::drawBitmapMapped(*pixels, *image, then(then(imageToUser, context->ctm), deviceToRows));
 }
 
 CGImageRef CGBitmapContextCreateImage(CGContextRef context) {

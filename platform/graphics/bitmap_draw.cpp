@@ -1,29 +1,45 @@
 #include "platform/graphics/bitmap_draw.h"
 
 #include <algorithm>
-#include <cairo.h>
+#include <array>
 #include <cmath>
+#include <optional>
+
+#include "platform/graphics/parallel.h"
+#include "platform/graphics/pixel_coverage.h"
+
+// Saving a framed photo turns 12 megapixels by a few degrees onto a larger canvas, and making
+// a photo upright turns it by quarter turns; both are what a person waits for. So drawing is
+// done here rather than through cairo's general path: rows in bands on every core, each pixel
+// sampled bilinearly from fixed-point coordinates, and only the pixels that the bitmap's edges
+// cross pay for working out how much of them it covers. Every pixel is computed on its own,
+// so how the rows are cut into bands never changes a bit of the result.
 
 namespace kt8::gfx {
 
 namespace {
 
-bool isUsable(const cairo_matrix_t& matrix) {
-    cairo_matrix_t inverse = matrix;
-    return std::isfinite(matrix.xx) && std::isfinite(matrix.yx) && std::isfinite(matrix.xy) &&
-           std::isfinite(matrix.yy) && std::isfinite(matrix.x0) && std::isfinite(matrix.y0) &&
-           cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
+// Below this many target pixels a drawing is not worth a second thread.
+constexpr std::int64_t kPixelsPerBand = std::int64_t{1} << 16;
+// Coordinates are clamped to this many pixels before going to fixed point: far beyond any
+// bitmap, well inside the fixed-point range.
+constexpr double kFar = double(1 << 24);
+
+std::optional<AffineTransform> inverted(const AffineTransform& m) {
+    const double det = m.a * m.d - m.b * m.c;
+    const AffineTransform inverse{m.d / det,
+                                  -m.b / det,
+                                  -m.c / det,
+                                  m.a / det,
+                                  (m.c * m.ty - m.d * m.tx) / det,
+                                  (m.b * m.tx - m.a * m.ty) / det};
+    for (const double v : {inverse.a, inverse.b, inverse.c, inverse.d, inverse.tx, inverse.ty, m.tx, m.ty})
+        if (!std::isfinite(v)) return std::nullopt;
+    return inverse;
 }
 
-cairo_surface_t* wrap(std::uint8_t* pixels, const Bitmap& bitmap, cairo_format_t format) {
-    return cairo_image_surface_create_for_data(pixels, format, bitmap.width(), bitmap.height(),
-                                               bitmap.stride());
-}
-
-// Finishing guarantees that cairo keeps no reference into the bitmaps' memory afterwards.
-void finishAndDestroy(cairo_surface_t* surface) {
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
+Point apply(const AffineTransform& m, double x, double y) {
+    return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty};
 }
 
 // Single-precision callers turn by quarter turns with sines of about 1e-8 and offsets a few
@@ -35,8 +51,7 @@ double snapped(double v, double tolerance) {
 
 bool isUnitOrZero(double v) { return v == 0 || v == 1 || v == -1; }
 
-// pixman's source-over of one premultiplied pixel, rounding as it does, so the quick path below
-// gives the very bits cairo would.
+// Source-over of one premultiplied pixel, rounding as pixman does.
 std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
     const std::uint32_t alpha = src >> 24;
     if (alpha == 0xFF) return src;
@@ -50,30 +65,116 @@ std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
     return out;
 }
 
+// A premultiplied pixel times a coverage of 0..255.
+std::uint32_t scaled(std::uint32_t pixel, std::uint32_t coverage) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t t = ((pixel >> shift) & 0xFF) * coverage + 0x80;
+        out |= ((t + (t >> 8)) >> 8) << shift;
+    }
+    return out;
+}
+
+// A pixel's four channels, each in a 16-bit lane, so one multiplication weighs all four.
+std::uint64_t lanes(std::uint32_t pixel) {
+    std::uint64_t q = pixel;
+    q = (q | q << 16) & 0x0000FFFF0000FFFFULL;
+    return (q | q << 8) & 0x00FF00FF00FF00FFULL;
+}
+
+// Bilinear samples of a bitmap whose edge pixels extend outward without end. Points are in
+// 32.32 fixed point, in pixel-index space (pixel i's centre at i); weights have 7 bits.
+class BilinearSampler {
+public:
+    explicit BilinearSampler(const Bitmap& source)
+        : pixels_(source.argbRow(0)), rowWords_(source.stride() / 4), lastX_(source.width() - 1),
+          lastY_(source.height() - 1) {}
+
+    std::uint32_t at(std::int64_t u, std::int64_t v) const {
+        const std::int64_t x = u >> 32, y = v >> 32;
+        const auto fx = static_cast<std::uint64_t>((u >> 25) & 0x7F);
+        const auto fy = static_cast<std::uint64_t>((v >> 25) & 0x7F);
+        const std::uint32_t* top = pixels_ + std::clamp<std::int64_t>(y, 0, lastY_) * rowWords_;
+        const std::uint32_t* bottom = pixels_ + std::clamp<std::int64_t>(y + 1, 0, lastY_) * rowWords_;
+        const std::int64_t left = std::clamp<std::int64_t>(x, 0, lastX_);
+        const std::int64_t right = std::clamp<std::int64_t>(x + 1, 0, lastX_);
+        // Down each column first; a lane then holds at most 255 * 128.
+        const std::uint64_t leftColumn = lanes(top[left]) * (128 - fy) + lanes(bottom[left]) * fy;
+        const std::uint64_t rightColumn = lanes(top[right]) * (128 - fy) + lanes(bottom[right]) * fy;
+        // Across, in 32-bit lanes: blue and red, then green and alpha.
+        constexpr std::uint64_t kEven = 0x0000FFFF0000FFFFULL, kHalf = 0x0000200000002000ULL, kByte = 0x000000FF000000FFULL;
+        const std::uint64_t even = ((leftColumn & kEven) * (128 - fx) + (rightColumn & kEven) * fx + kHalf) >> 14 & kByte;
+        const std::uint64_t odd =
+            (((leftColumn >> 16) & kEven) * (128 - fx) + ((rightColumn >> 16) & kEven) * fx + kHalf) >> 14 & kByte;
+        return static_cast<std::uint32_t>(even | odd << 8 | (even >> 32) << 16 | (odd >> 32) << 24);
+    }
+
+private:
+    const std::uint32_t* pixels_;
+    std::ptrdiff_t rowWords_;
+    std::int64_t lastX_, lastY_;
+};
+
+std::int64_t fixedPoint(double v) { return static_cast<std::int64_t>(std::clamp(v, -kFar, kFar) * 4294967296.0); }
+
+// The general map, for target rows [top, bottom).
+void drawMappedRows(Bitmap& target, const Bitmap& source, const AffineTransform& inverse,
+                    const std::array<Point, 4>& corners, int top, int bottom) {
+    const BilinearSampler sampler(source);
+    for (int y = top; y < bottom; ++y) {
+        const RowCoverage coverage(corners, y);
+        const int first = std::max(0, coverage.first());
+        const int end = std::min(target.width(), coverage.end());
+        if (coverage.empty() || first >= end) continue;
+        const int fullFirst = std::clamp(coverage.fullFirst(), first, end);
+        const int fullEnd = std::clamp(coverage.fullEnd(), fullFirst, end);
+        std::uint32_t* row = target.argbRow(y);
+        // Sample points are the target pixels' centres taken into the source, half a pixel
+        // back so that whole numbers fall on pixel centres.
+        const Point start = apply(inverse, first + 0.5, y + 0.5);
+        const auto pointOf = [&](int x) {
+            return std::pair{fixedPoint(start.x + inverse.a * (x - first) - 0.5),
+                             fixedPoint(start.y + inverse.b * (x - first) - 0.5)};
+        };
+        const auto drawEdge = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const auto cover = static_cast<std::uint32_t>(std::lround(coverage.area(x) * 255));
+                if (cover == 0) continue;
+                const auto [u, v] = pointOf(x);
+                const std::uint32_t pixel = sampler.at(u, v);
+                row[x] = over(cover == 255 ? pixel : scaled(pixel, cover), row[x]);
+            }
+        };
+        drawEdge(first, fullFirst);
+        for (int x = fullFirst; x < fullEnd; ++x) {
+            const auto [u, v] = pointOf(x);
+            row[x] = over(sampler.at(u, v), row[x]);
+        }
+        drawEdge(fullEnd, end);
+    }
+}
+
 // A map made only of quarter turns and mirrors with whole-pixel offsets puts every source pixel
 // exactly on a target pixel: bilinear sampling then copies pixels, and the rectangle's edges lie
-// on pixel edges. That is how photos are turned upright, and a plain loop over tiles does it
-// several times faster than cairo's general path, with the bits cairo gives an exact map.
-// Answers false for any other map.
-bool drawWholePixelTurn(Bitmap& target, const Bitmap& source, const AffineTransform& map) {
+// on pixel edges. That is how photos are turned upright; a loop over tiles does it with the
+// bits the general path gives. Answers the map when it is one of those.
+std::optional<AffineTransform> wholePixelTurn(const AffineTransform& map) {
     const AffineTransform m{snapped(map.a, 1e-6), snapped(map.b, 1e-6), snapped(map.c, 1e-6),
                             snapped(map.d, 1e-6), snapped(map.tx, 1e-3), snapped(map.ty, 1e-3)};
     const bool axisAligned = isUnitOrZero(m.a) && isUnitOrZero(m.b) && isUnitOrZero(m.c) && isUnitOrZero(m.d) &&
                              std::abs(m.a) + std::abs(m.c) == 1 && std::abs(m.b) + std::abs(m.d) == 1 &&
                              std::abs(m.a) + std::abs(m.b) == 1;
-    if (!axisAligned || std::abs(m.tx) > 1e6 || std::abs(m.ty) > 1e6 || m.tx != std::floor(m.tx) ||
+    if (!axisAligned || std::abs(m.tx) > kFar || std::abs(m.ty) > kFar || m.tx != std::floor(m.tx) ||
         m.ty != std::floor(m.ty)) {
-        return false;
+        return std::nullopt;
     }
-    // The target box of the source rectangle, cut to the target.
-    const double xs[] = {m.tx, m.a * source.width() + m.tx, m.c * source.height() + m.tx,
-                         m.a * source.width() + m.c * source.height() + m.tx};
-    const double ys[] = {m.ty, m.b * source.width() + m.ty, m.d * source.height() + m.ty,
-                         m.b * source.width() + m.d * source.height() + m.ty};
-    const int left = std::max(0, static_cast<int>(*std::min_element(xs, xs + 4)));
-    const int right = std::min(target.width(), static_cast<int>(*std::max_element(xs, xs + 4)));
-    const int top = std::max(0, static_cast<int>(*std::min_element(ys, ys + 4)));
-    const int bottom = std::min(target.height(), static_cast<int>(*std::max_element(ys, ys + 4)));
+    return m;
+}
+
+// A whole-pixel turn `m`, for target rows [top, bottom) and columns [left, right), all of
+// which the source covers.
+void drawTurnRows(Bitmap& target, const Bitmap& source, const AffineTransform& m, int left, int right, int top,
+                  int bottom) {
     constexpr int kTile = 64;  // keeps both the rows written and the columns read in cache
     const std::uint32_t* pixels = source.argbRow(0);
     const std::ptrdiff_t sourceRow = source.stride() / 4;
@@ -93,44 +194,48 @@ bool drawWholePixelTurn(Bitmap& target, const Bitmap& source, const AffineTransf
             }
         }
     }
-    return true;
+}
+
+// Runs `drawRows(top, bottom)` over [top, bottom) in bands, one per core when the drawing is large.
+template <class DrawRows>
+void inBands(int top, int bottom, std::int64_t pixels, DrawRows drawRows) {
+    const int bands = pixels >= kPixelsPerBand ? std::min(workerCount(), bottom - top) : 1;
+    runInParallel(bands, [&](int band) {
+        const std::int64_t rows = bottom - top;
+        drawRows(top + static_cast<int>(rows * band / bands), top + static_cast<int>(rows * (band + 1) / bands));
+    });
 }
 
 } // namespace
 
-void drawBitmapMapped(Bitmap& target, const Bitmap& source, const AffineTransform& sourceToTarget,
-                      bool targetIsOpaque) {
-    cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, sourceToTarget.a, sourceToTarget.b, sourceToTarget.c,
-                      sourceToTarget.d, sourceToTarget.tx, sourceToTarget.ty);
-    if (!isUsable(matrix) || target.data() == nullptr || source.data() == nullptr) {
+void drawBitmapMapped(Bitmap& target, const Bitmap& source, const AffineTransform& sourceToTarget) {
+    const std::optional<AffineTransform> inverse = inverted(sourceToTarget);
+    if (!inverse || target.data() == nullptr || source.data() == nullptr) {
         return;
     }
-    if (!targetIsOpaque && drawWholePixelTurn(target, source, sourceToTarget)) {
-        return;
+    const double w = source.width(), h = source.height();
+    const std::optional<AffineTransform> turn = wholePixelTurn(sourceToTarget);
+    const AffineTransform& m = turn ? *turn : sourceToTarget;
+    const std::array<Point, 4> corners{apply(m, 0, 0), apply(m, w, 0), apply(m, w, h), apply(m, 0, h)};
+    double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Point& p : corners) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     }
-    cairo_surface_t* canvas =
-        wrap(target.data(), target, targetIsOpaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32);
-    // cairo only reads a surface used as a source, which makes wrapping a const bitmap sound.
-    cairo_surface_t* pixels =
-        wrap(const_cast<std::uint8_t*>(source.data()), source, CAIRO_FORMAT_ARGB32);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
-    // Bilinear at every scale: the maps drawn here turn and mirror photos at about their own
-    // size, where cairo's GOOD filter measured neither sharper nor faster.
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-
-    cairo_t* cr = cairo_create(canvas);
-    cairo_set_matrix(cr, &matrix);
-    cairo_set_source(cr, pattern);
-    cairo_rectangle(cr, 0, 0, source.width(), source.height());
-    cairo_fill(cr);
-    cairo_destroy(cr);
-
-    cairo_pattern_destroy(pattern);
-    finishAndDestroy(pixels);
-    cairo_surface_flush(canvas);
-    finishAndDestroy(canvas);
+    // The target box of the drawing, cut to the target.
+    const int left = static_cast<int>(std::clamp(std::floor(minX), 0.0, double(target.width())));
+    const int right = static_cast<int>(std::clamp(std::ceil(maxX), 0.0, double(target.width())));
+    const int top = static_cast<int>(std::clamp(std::floor(minY), 0.0, double(target.height())));
+    const int bottom = static_cast<int>(std::clamp(std::ceil(maxY), 0.0, double(target.height())));
+    if (left >= right || top >= bottom) return;
+    const std::int64_t pixels = std::int64_t{right - left} * (bottom - top);
+    if (turn) {
+        inBands(top, bottom, pixels, [&](int from, int to) { drawTurnRows(target, source, *turn, left, right, from, to); });
+    } else {
+        inBands(top, bottom, pixels,
+                [&](int from, int to) { drawMappedRows(target, source, *inverse, corners, from, to); });
+    }
 }
 
 } // namespace kt8::gfx

@@ -10,10 +10,9 @@ namespace kt8::gfx {
 // edges on whole numbers; `sourceToTarget` maps the source's into the target's. Composites
 // source-over with bilinear sampling. The source's edge pixels are extended outward for the
 // filter, so its border is not faded from within; edges that fall between target pixels are
-// antialiased. A map that is not finite or cannot be inverted draws nothing. An opaque target
-// has no alpha: its alpha bytes are neither read nor meaningful afterwards. The source must
-// not be the target.
-void drawBitmapMapped(Bitmap& target, const Bitmap& source, const AffineTransform& sourceToTarget,
-                      bool targetIsOpaque = false);
+// antialiased. A map that is not finite or cannot be inverted draws nothing. The target's alpha
+// is never read for its colour, so a target treated as opaque may hold anything there. The
+// source must not be the target.
+void drawBitmapMapped(Bitmap& target, const Bitmap& source, const AffineTransform& sourceToTarget);
 
 } // namespace kt8::gfx

@@ -3,38 +3,45 @@
 #include <new>
 #include <sys/mman.h>
 
+#include "platform/graphics/parallel.h"
+
 namespace kt8::gfx {
 
 namespace {
 
-// Huge pages are 2 MB on the machines this runs on; anything smaller stays on the heap.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Smaller buffers come from the heap: a mapping of their own would not pay.
+constexpr std::size_t kMappedFrom = std::size_t{2} << 20;
+// Below this, putting pages in place is not worth a second thread.
+constexpr std::size_t kPopulatedInParallelFrom = std::size_t{8} << 20;
+constexpr std::size_t kPage = 4096;
 
-// Over-maps by one huge page and trims, so the buffer starts on a huge-page boundary.
-void* mapAligned(std::size_t mapped) {
-    void* raw = ::mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    auto* start = static_cast<std::uint8_t*>(raw);
-    const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
-    if (lead > 0) ::munmap(start, lead);
-    ::munmap(start + lead + mapped, kHugePage - lead);
-    ::madvise(start + lead, mapped, MADV_HUGEPAGE);
-    return start + lead;
+// Puts the pages of a fresh mapping in place, a share on each core. A kernel without
+// MADV_POPULATE_WRITE refuses it, and the pages then come as they are first written.
+void populate(std::uint8_t* start, std::size_t bytes) {
+    const std::size_t pages = bytes / kPage;
+    const int parts = bytes >= kPopulatedInParallelFrom ? workerCount() : 1;
+    runInParallel(parts, [&](int part) {
+        const std::size_t first = pages * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+        const std::size_t end = pages * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+        if (end > first) ::madvise(start + first * kPage, (end - first) * kPage, MADV_POPULATE_WRITE);
+    });
 }
 
 template <class T>
 LargeBuffer<T> allocate(std::size_t count, bool zeroed) {
     const std::size_t bytes = count * sizeof(T);
-    if (bytes < kHugePage) {
+    if (bytes < kMappedFrom) {
         try {
             return LargeBuffer<T>(zeroed ? new T[count]() : new T[count]);
         } catch (const std::bad_alloc&) {
             return LargeBuffer<T>();
         }
     }
-    const std::size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* memory = mapAligned(mapped);
-    return memory ? LargeBuffer<T>(static_cast<T*>(memory), LargeBufferRelease{mapped, nullptr}) : LargeBuffer<T>();
+    const std::size_t mapped = (bytes + kPage - 1) / kPage * kPage;
+    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return LargeBuffer<T>();
+    populate(static_cast<std::uint8_t*>(memory), mapped);
+    return LargeBuffer<T>(static_cast<T*>(memory), LargeBufferRelease{mapped, nullptr});
 }
 
 } // namespace

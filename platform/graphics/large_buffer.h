@@ -1,7 +1,11 @@
 #pragma once
-// Photo-sized working memory. A fresh 48 MB buffer from the heap spends longer in page faults
-// than decoding a photo into it takes, so large buffers are mapped straight from the kernel,
-// already zeroed and on huge pages where the kernel allows them. Small ones come from the heap.
+// Photo-sized working memory. The kernel hands out a fresh 48 MB buffer page by page as it is
+// first written, and those page faults cost about as much as decoding a photo into it; a
+// single writer pays them all in turn. So large buffers are mapped straight from the kernel
+// (already zeroed) and their pages are put in place at once by every core. Huge pages would
+// mean far fewer faults, but where memory goes back to a hypervisor between uses (as on the
+// machines this is measured on) each fresh huge page costs several times what its 512 small
+// pages do. Small buffers come from the heap.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -1,17 +1,25 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <new>
+#include <zlib.h>
 
 #include "platform/graphics/large_buffer.h"
+#include "platform/graphics/parallel.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/graphics/premultiply.h"
 
-// The container is written here and the pixels go through libdeflate in one call: zlib's
-// streaming deflate at its default level took seconds for a photo-sized crop, which is what a
-// person waits for after tapping Save. Rows use the cheap "up" filter (the first row "sub"),
-// which suits photos nearly as well as choosing per row and costs one subtraction a byte.
+// The container is written here; the pixels go through a fast deflate. zlib's streaming deflate
+// at its default level took seconds for a photo-sized crop, which is what a person waits for
+// after tapping Save. Up to zlib's default level, horizontal stripes of rows are compressed
+// on all cores at once by ISA-L, each ending on a byte boundary with its history cut, so the
+// pieces join into one zlib stream; that packs photos within a few percent of libdeflate's
+// fastest setting at a fraction of its time. Storing and the top levels go through libdeflate
+// in one call. Rows use the cheap "up" filter (the first row "sub"), which suits photos nearly
+// as well as choosing per row and costs one subtraction a byte.
 
 namespace kt8::gfx {
 
@@ -22,11 +30,19 @@ constexpr std::uint8_t kFilterSub = 1;
 constexpr std::uint8_t kFilterUp = 2;
 // Length, type and CRC around every chunk's data.
 constexpr std::size_t kChunkOverhead = 12;
+constexpr std::size_t kIHDRBytes = 13;
+// Filtered bytes per stripe: enough that cutting the history between stripes costs nothing
+// to speak of, few enough that the cores share the work evenly.
+constexpr std::size_t kStripeBytes = std::size_t{4} << 20;
+// Rows are filtered this many bytes at a time, so they are still in cache when compressed.
+constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
+// zlib header: deflate with a 32 KB window, no dictionary, "fastest" (a check multiple of 31).
+constexpr std::array<std::uint8_t, 2> kZlibHeader{0x78, 0x01};
 
-// zlib's 0..9 scale onto libdeflate's: everything up to zlib's default gets the fastest
-// setting, which already packs photos within a few percent of zlib's default; the top levels
-// buy density with time.
-int deflateLevelFor(int zlibLevel) {
+bool isFastLevel(int zlibLevel) { return zlibLevel >= 1 && zlibLevel <= 6; }
+
+// zlib's 0 and 7..9 onto libdeflate's scale: storing, and density bought with time.
+int libdeflateLevelFor(int zlibLevel) {
     constexpr std::array<int, 10> levels{0, 1, 1, 1, 1, 1, 1, 6, 9, 12};
     return levels[static_cast<std::size_t>(std::clamp(zlibLevel, 0, 9))];
 }
@@ -36,16 +52,6 @@ void putBigEndian32(std::uint8_t* at, std::uint32_t value) {
     at[1] = static_cast<std::uint8_t>(value >> 16);
     at[2] = static_cast<std::uint8_t>(value >> 8);
     at[3] = static_cast<std::uint8_t>(value);
-}
-
-// Writes the chunk whose data (already in place) follows its 8-byte head at `at`; answers the
-// position after it.
-std::uint8_t* finishChunk(std::uint8_t* at, const char (&type)[5], std::size_t length) {
-    putBigEndian32(at, static_cast<std::uint32_t>(length));
-    std::memcpy(at + 4, type, 4);
-    const std::uint32_t crc = libdeflate_crc32(0, at + 4, length + 4);
-    putBigEndian32(at + 8 + length, crc);
-    return at + kChunkOverhead + length;
 }
 
 void straightenRow(const std::uint32_t* argb, int width, std::uint8_t* rgba) {
@@ -67,27 +73,179 @@ void straightenRow(const std::uint32_t* argb, int width, std::uint8_t* rgba) {
     }
 }
 
-// Every row as a filter byte followed by its filtered straight RGBA bytes.
-void filterRows(const Bitmap& bitmap, std::uint8_t* out, std::uint8_t* previous, std::uint8_t* current) {
-    const std::size_t rowBytes = static_cast<std::size_t>(bitmap.width()) * 4;
-    for (int y = 0; y < bitmap.height(); ++y) {
-        straightenRow(bitmap.argbRow(y), bitmap.width(), current);
-        if (y == 0) {
-            *out++ = kFilterSub;
-            std::memcpy(out, current, 4);
-            for (std::size_t i = 4; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(current[i] - current[i - 4]);
-        } else {
-            *out++ = kFilterUp;
-            for (std::size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(current[i] - previous[i]);
-        }
-        out += rowBytes;
-        std::swap(previous, current);
+// Filters rows one after another, each as a filter byte followed by its filtered straight RGBA
+// bytes. Starts anywhere: the row above the first one is read from the bitmap.
+class RowFilter {
+public:
+    RowFilter(const Bitmap& bitmap, int firstRow, LargeBuffer<std::uint8_t> rows)
+        : bitmap_(bitmap), rowBytes_(static_cast<std::size_t>(bitmap.width()) * 4), row_(firstRow),
+          rows_(std::move(rows)), previous_(rows_.get()), current_(rows_.get() + rowBytes_) {
+        if (row_ > 0) straightenRow(bitmap_.argbRow(row_ - 1), bitmap_.width(), previous_);
     }
+    // Room for two rows of straight bytes, or nothing.
+    static LargeBuffer<std::uint8_t> scratchFor(const Bitmap& bitmap) {
+        return allocateBytes(static_cast<std::size_t>(bitmap.width()) * 8, false);
+    }
+    std::size_t filteredRowBytes() const { return rowBytes_ + 1; }
+
+    void filterRows(int count, std::uint8_t* out) {
+        for (int i = 0; i < count; ++i, ++row_, out += rowBytes_) {
+            straightenRow(bitmap_.argbRow(row_), bitmap_.width(), current_);
+            if (row_ == 0) {
+                *out++ = kFilterSub;
+                std::memcpy(out, current_, 4);
+                for (std::size_t b = 4; b < rowBytes_; ++b) out[b] = static_cast<std::uint8_t>(current_[b] - current_[b - 4]);
+            } else {
+                *out++ = kFilterUp;
+                for (std::size_t b = 0; b < rowBytes_; ++b) out[b] = static_cast<std::uint8_t>(current_[b] - previous_[b]);
+            }
+            std::swap(previous_, current_);
+        }
+    }
+
+private:
+    const Bitmap& bitmap_;
+    std::size_t rowBytes_;
+    int row_;
+    LargeBuffer<std::uint8_t> rows_;
+    std::uint8_t* previous_;
+    std::uint8_t* current_;
+};
+
+// Deflate blocks of a band of rows, and the adler-32 of the bytes they hold.
+struct PackedStripe {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    std::uint32_t adler = 1;
+    bool ok = false;
+};
+
+// Compresses rows [firstRow, firstRow + rowCount). A stripe that does not end the image ends
+// on a byte boundary with no history carried over, so the next stripe's blocks can follow it.
+PackedStripe packStripe(const Bitmap& bitmap, int firstRow, int rowCount, bool endsImage) {
+    PackedStripe stripe;
+    LargeBuffer<std::uint8_t> scratch = RowFilter::scratchFor(bitmap);
+    if (!scratch) return stripe;
+    RowFilter filter(bitmap, firstRow, std::move(scratch));
+    const std::size_t rowBytes = filter.filteredRowBytes();
+    const int chunkRows = static_cast<int>(std::max<std::size_t>(1, kChunkBytes / rowBytes));
+    const std::size_t rawBytes = rowBytes * static_cast<std::size_t>(rowCount);
+    // Room for the worst case; pages that are never written are never touched.
+    const std::size_t capacity = rawBytes + rawBytes / 8 + (std::size_t{64} << 10);
+    const LargeBuffer<std::uint8_t> chunk = allocateBytes(rowBytes * static_cast<std::size_t>(chunkRows), false);
+    std::unique_ptr<std::uint8_t[]> levelBuffer(new (std::nothrow) std::uint8_t[ISAL_DEF_LVL2_DEFAULT]);
+    stripe.bytes.reset(new (std::nothrow) std::uint8_t[capacity]);
+    auto state = std::make_unique<isal_zstream>();
+    if (!chunk || !levelBuffer || !stripe.bytes) return stripe;
+    isal_deflate_init(state.get());
+    // Level 2 packs noisy photos a few percent tighter than level 1 in the same time.
+    state->level = 2;
+    state->level_buf = levelBuffer.get();
+    state->level_buf_size = ISAL_DEF_LVL2_DEFAULT;
+    state->next_out = stripe.bytes.get();
+    state->avail_out = static_cast<std::uint32_t>(std::min<std::size_t>(capacity, UINT32_MAX));
+
+    for (int done = 0; done < rowCount;) {
+        const int rows = std::min(chunkRows, rowCount - done);
+        filter.filterRows(rows, chunk.get());
+        done += rows;
+        const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
+        stripe.adler = libdeflate_adler32(stripe.adler, chunk.get(), bytes);
+        const bool last = done == rowCount;
+        state->next_in = chunk.get();
+        state->avail_in = static_cast<std::uint32_t>(bytes);
+        state->end_of_stream = last && endsImage;
+        state->flush = last && !endsImage ? FULL_FLUSH : NO_FLUSH;
+        if (isal_deflate(state.get()) != COMP_OK || state->avail_in != 0 || state->avail_out == 0) return stripe;
+    }
+    // With room left over, everything given has been written out.
+    stripe.ok = endsImage ? state->internal_state.state == ZSTATE_END
+                          : state->internal_state.state == ZSTATE_NEW_HDR;
+    stripe.size = state->total_out;
+    return stripe;
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Writes the chunk whose data (already in place) follows its 8-byte head at `at`; answers the
+// position after it.
+std::uint8_t* finishChunk(std::uint8_t* at, const char (&type)[5], std::size_t length) {
+    putBigEndian32(at, static_cast<std::uint32_t>(length));
+    std::memcpy(at + 4, type, 4);
+    putBigEndian32(at + 8 + length, libdeflate_crc32(0, at + 4, length + 4));
+    return at + kChunkOverhead + length;
+}
+
+// The whole file for `idatBytes` of compressed rows; `fillIDAT` writes them at the place it is
+// given, and everything else is written here.
+template <class Fill>
+Bytes pngFile(const Bitmap& bitmap, std::size_t idatBytes, Fill fillIDAT) {
+    Bytes file(kSignature.size() + 3 * kChunkOverhead + kIHDRBytes + idatBytes);
+    std::uint8_t* at = std::copy(kSignature.begin(), kSignature.end(), file.data());
+    std::uint8_t* ihdr = at + 8;
+    putBigEndian32(ihdr, static_cast<std::uint32_t>(bitmap.width()));
+    putBigEndian32(ihdr + 4, static_cast<std::uint32_t>(bitmap.height()));
+    // 8 bits, colour type 6 (RGBA), deflate, adaptive filtering, not interlaced.
+    const std::array<std::uint8_t, 5> format{8, 6, 0, 0, 0};
+    std::copy(format.begin(), format.end(), ihdr + 8);
+    at = finishChunk(at, "IHDR", kIHDRBytes);
+    fillIDAT(at + 8);
+    at = finishChunk(at, "IDAT", idatBytes);
+    finishChunk(at, "IEND", 0);
+    return file;
+}
+
+Bytes encodeInStripes(const Bitmap& bitmap) {
+    const std::size_t filteredRowBytes = static_cast<std::size_t>(bitmap.width()) * 4 + 1;
+    const int rowsPerStripe = static_cast<int>(std::max<std::size_t>(1, kStripeBytes / filteredRowBytes));
+    const int stripes = (bitmap.height() + rowsPerStripe - 1) / rowsPerStripe;
+    const auto firstRowOf = [&](int stripe) { return std::min(bitmap.height(), stripe * rowsPerStripe); };
+    std::vector<PackedStripe> packed(static_cast<std::size_t>(stripes));
+    std::atomic<int> next{0};
+    runInParallel(std::min(stripes, workerCount()), [&](int) {
+        for (int stripe = next++; stripe < stripes; stripe = next++)
+            packed[static_cast<std::size_t>(stripe)] = packStripe(bitmap, firstRowOf(stripe),
+                                                                  firstRowOf(stripe + 1) - firstRowOf(stripe),
+                                                                  stripe == stripes - 1);
+    });
+    std::size_t idatBytes = kZlibHeader.size() + 4;
+    std::uint32_t adler = 1;
+    for (std::size_t part = 0; part < packed.size(); ++part) {
+        if (!packed[part].ok) return {};
+        idatBytes += packed[part].size;
+        const int rows = firstRowOf(int(part) + 1) - firstRowOf(int(part));
+        const auto length = static_cast<z_off64_t>(filteredRowBytes * static_cast<std::size_t>(rows));
+        adler = static_cast<std::uint32_t>(adler32_combine64(adler, packed[part].adler, length));
+    }
+    return pngFile(bitmap, idatBytes, [&](std::uint8_t* at) {
+        at = std::copy(kZlibHeader.begin(), kZlibHeader.end(), at);
+        for (const PackedStripe& stripe : packed) at = std::copy_n(stripe.bytes.get(), stripe.size, at);
+        putBigEndian32(at, adler);
+    });
 }
 
 struct CompressorRelease {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
+
+Bytes encodeInOneCall(const Bitmap& bitmap, int zlibLevel) {
+    const std::unique_ptr<libdeflate_compressor, CompressorRelease> compressor(
+        libdeflate_alloc_compressor(libdeflateLevelFor(zlibLevel)));
+    LargeBuffer<std::uint8_t> scratch = RowFilter::scratchFor(bitmap);
+    if (!compressor || !scratch) return {};
+    RowFilter filter(bitmap, 0, std::move(scratch));
+    const std::size_t rawBytes = filter.filteredRowBytes() * static_cast<std::size_t>(bitmap.height());
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
+    const LargeBuffer<std::uint8_t> raw = allocateBytes(rawBytes, false);
+    const LargeBuffer<std::uint8_t> packed = allocateBytes(bound, false);
+    if (!raw || !packed) return {};
+    filter.filterRows(bitmap.height(), raw.get());
+    // A bitmap holds at most 400 MB, so the stream always fits one IDAT chunk (whose length is
+    // limited to 2^31 - 1).
+    const std::size_t size = libdeflate_zlib_compress(compressor.get(), raw.get(), rawBytes, packed.get(), bound);
+    if (size == 0) return {};
+    return pngFile(bitmap, size, [&](std::uint8_t* at) { std::copy_n(packed.get(), size, at); });
+}
 
 } // namespace
 
@@ -95,44 +253,8 @@ std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap, int compressionLevel) 
     if (bitmap.width() == 0 || bitmap.height() == 0) {
         return {};
     }
-    const std::unique_ptr<libdeflate_compressor, CompressorRelease> compressor(
-        libdeflate_alloc_compressor(deflateLevelFor(compressionLevel)));
-    if (!compressor) {
-        return {};
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>(bitmap.width()) * 4;
-    const std::size_t rawBytes = (rowBytes + 1) * static_cast<std::size_t>(bitmap.height());
-    // A bitmap holds at most 400 MB, so the compressed stream always fits one IDAT chunk
-    // (whose length is limited to 2^31 - 1).
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
-    const std::size_t headBytes = kSignature.size() + kChunkOverhead + 13 + 8;
-    const LargeBuffer<std::uint8_t> raw = allocateBytes(rawBytes, false);
-    const LargeBuffer<std::uint8_t> rows = allocateBytes(2 * rowBytes, false);
-    const LargeBuffer<std::uint8_t> file = allocateBytes(headBytes + bound + 4 + kChunkOverhead, false);
-    if (!raw || !rows || !file) {
-        return {};
-    }
-    filterRows(bitmap, raw.get(), rows.get(), rows.get() + rowBytes);
-
-    std::uint8_t* at = std::copy(kSignature.begin(), kSignature.end(), file.get());
-    std::uint8_t* ihdr = at + 8;
-    putBigEndian32(ihdr, static_cast<std::uint32_t>(bitmap.width()));
-    putBigEndian32(ihdr + 4, static_cast<std::uint32_t>(bitmap.height()));
-    // 8 bits, colour type 6 (RGBA), deflate, adaptive filtering, not interlaced.
-    const std::array<std::uint8_t, 5> format{8, 6, 0, 0, 0};
-    std::copy(format.begin(), format.end(), ihdr + 8);
-    at = finishChunk(at, "IHDR", 13);
-
-    const std::size_t packed = libdeflate_zlib_compress(compressor.get(), raw.get(), rawBytes, at + 8, bound);
-    if (packed == 0) {
-        return {};
-    }
-    at = finishChunk(at, "IDAT", packed);
-    at = finishChunk(at, "IEND", 0);
-    // The caller's bytes live on the heap; they are a fraction of the pixels, so one copy of
-    // them costs far less than compressing into a vector sized (and zeroed) for the worst case.
     try {
-        return std::vector<std::uint8_t>(file.get(), at);
+        return isFastLevel(compressionLevel) ? encodeInStripes(bitmap) : encodeInOneCall(bitmap, compressionLevel);
     } catch (const std::bad_alloc&) {
         return {};
     }

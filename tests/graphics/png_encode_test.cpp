@@ -41,6 +41,35 @@ TEST(EncodePNG, RoundTripGivesBackEveryPremultipliedPixelExactly) {
     EXPECT_TRUE(*decoded == original);
 }
 
+// Large enough to be compressed in several stripes that must join into one valid stream: libpng
+// checks the stream and its checksum as it reads.
+TEST(EncodePNG, PhotoSizedBitmapRoundTripsThroughLibpngExactly) {
+    auto bitmap = Bitmap::create(1500, 2001);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < bitmap->height(); ++y) {
+        for (int x = 0; x < bitmap->width(); ++x) {
+            noise = noise * 1664525 + 1013904223;
+            const auto wobble = static_cast<std::uint8_t>((noise >> 24) & 0x1F);
+            bitmap->setPixel(x, y, {static_cast<std::uint8_t>(x / 8 + wobble), static_cast<std::uint8_t>(y / 8),
+                                    wobble, static_cast<std::uint8_t>(y < 1000 ? 255 : 128 + wobble)});
+        }
+    }
+    const auto file = encodePNG(*bitmap);
+    const auto rgba = straightRGBAOf(file);
+    ASSERT_EQ(rgba.size(), 1500U * 2001U * 4U);
+    for (int y : {0, 999, 1000, 2000}) {
+        for (int x : {0, 777, 1499}) {
+            const RGBA8 expected = bitmap->pixel(x, y);
+            const std::size_t at = (static_cast<std::size_t>(y) * 1500 + static_cast<std::size_t>(x)) * 4;
+            EXPECT_EQ(rgba[at], expected.r) << x << "," << y;
+            EXPECT_EQ(rgba[at + 3], expected.a) << x << "," << y;
+        }
+    }
+    const auto decoded = decodePNG(file);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_TRUE(*decoded == *bitmap);
+}
+
 TEST(EncodePNG, WritesStraightAlpha) {
     auto bitmap = Bitmap::create(4, 1);
     std::uint32_t* row = bitmap->argbRow(0);

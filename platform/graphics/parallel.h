@@ -1,0 +1,16 @@
+#pragma once
+// Photo-sized work split over the machine's cores. A Save turns a 12-megapixel photo and
+// compresses the result; on one core a person waits for both in turn.
+#include <functional>
+
+namespace kt8::gfx {
+
+// One part per core the process may run on, at least one.
+int workerCount();
+
+// Runs job(0) .. job(parts - 1) and returns when all have finished: part 0 on the calling
+// thread, the others on threads of their own (on the caller too when no thread can be had).
+// Jobs must not throw; each must touch only its own part's memory.
+void runInParallel(int parts, const std::function<void(int part)>& job);
+
+} // namespace kt8::gfx

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/graphics/bitmap_draw.h"
+
+namespace kt8::gfx {
+namespace {
+
+// A bitmap of varied colours, some translucent, from a simple generator.
+Bitmap patterned(int width, int height, std::uint32_t seed) {
+    auto bitmap = Bitmap::create(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525 + 1013904223;
+            const auto a = static_cast<std::uint8_t>((seed >> 24) % 3 == 0 ? 120 + (seed >> 8) % 100 : 255);
+            bitmap->setPixel(x, y, {static_cast<std::uint8_t>(seed >> 16), static_cast<std::uint8_t>(x * 20 + y),
+                                    static_cast<std::uint8_t>(y * 30), a});
+        }
+    }
+    return std::move(*bitmap);
+}
+
+struct Channels {
+    double c[4]{};  // premultiplied blue, green, red, alpha, 0..255
+};
+
+Channels channelsOf(std::uint32_t argb) {
+    return {{double(argb & 0xFF), double(argb >> 8 & 0xFF), double(argb >> 16 & 0xFF), double(argb >> 24)}};
+}
+
+// What the drawing should give, worked out independently in floating point: the source's pixel
+// centres sampled bilinearly with its edges extended, times the share of the target pixel that
+// the mapped source rectangle covers (counted on a fine grid), over what was there.
+Channels expectedPixel(const Bitmap& source, const AffineTransform& m, Channels under, int x, int y) {
+    const double det = m.a * m.d - m.b * m.c;
+    const auto toSource = [&](double tx, double ty) {
+        const double dx = tx - m.tx, dy = ty - m.ty;
+        return std::pair{(m.d * dx - m.c * dy) / det, (-m.b * dx + m.a * dy) / det};
+    };
+    const auto covers = [&](double tx, double ty) {
+        const auto [u, v] = toSource(tx, ty);
+        return u >= 0 && u <= source.width() && v >= 0 && v <= source.height();
+    };
+    constexpr int kGrid = 32;
+    int inside = 0;
+    // The mapped rectangle is convex: with all four corners of the pixel in it, so is the pixel.
+    if (covers(x, y) && covers(x + 1, y) && covers(x, y + 1) && covers(x + 1, y + 1)) {
+        inside = kGrid * kGrid;
+    } else {
+        for (int i = 0; i < kGrid; ++i)
+            for (int j = 0; j < kGrid; ++j) inside += covers(x + (i + 0.5) / kGrid, y + (j + 0.5) / kGrid);
+    }
+    const double coverage = double(inside) / (kGrid * kGrid);
+    const auto [u, v] = toSource(x + 0.5, y + 0.5);
+    const double su = u - 0.5, sv = v - 0.5;
+    const int x0 = int(std::floor(su)), y0 = int(std::floor(sv));
+    const double fx = su - x0, fy = sv - y0;
+    const auto tap = [&](int px, int py) {
+        return channelsOf(source.argbRow(std::clamp(py, 0, source.height() - 1))[std::clamp(px, 0, source.width() - 1)]);
+    };
+    Channels sample;
+    for (int k = 0; k < 4; ++k) {
+        sample.c[k] = (tap(x0, y0).c[k] * (1 - fx) + tap(x0 + 1, y0).c[k] * fx) * (1 - fy) +
+                      (tap(x0, y0 + 1).c[k] * (1 - fx) + tap(x0 + 1, y0 + 1).c[k] * fx) * fy;
+    }
+    Channels out;
+    const double alpha = sample.c[3] * coverage / 255;
+    for (int k = 0; k < 4; ++k) out.c[k] = sample.c[k] * coverage + under.c[k] * (1 - alpha);
+    return out;
+}
+
+TEST(DrawBitmapMapped, EveryPixelIsTheBilinearSampleTimesTheCoveredShareOverWhatWasThere) {
+    struct Case {
+        const char* name;
+        AffineTransform map;
+        int sourceWidth, sourceHeight, targetSide;
+    };
+    const double c = std::cos(0.1309), s = std::sin(0.1309);
+    const Case cases[] = {
+        {"half a pixel across", {1, 0, 0, 1, 3.5, 2.25}, 9, 7, 16},
+        {"scaled up 2.5", {2.5, 0, 0, 2.5, 1.3, 0.7}, 6, 5, 20},
+        {"mirrored and shrunk", {-0.6, 0, 0, 0.75, 14.2, 1}, 20, 16, 16},
+        {"turned 7.5 degrees", {c, s, -s, c, 6, 3}, 15, 11, 24},
+        {"turned and sheared", {0.9, -0.4, 0.5, 1.1, 5, 12}, 12, 10, 26},
+        // Large enough to be drawn in bands; the bands must not show.
+        {"turned large", {c * 1.2, s * 1.2, -s * 1.2, c * 1.2, 30, -10}, 200, 180, 260},
+    };
+    for (const Case& k : cases) {
+        const Bitmap source = patterned(k.sourceWidth, k.sourceHeight, 7);
+        Bitmap target = patterned(k.targetSide, k.targetSide, 99);
+        const Bitmap before = target.copy();
+        drawBitmapMapped(target, source, k.map);
+        double worst = 0;
+        for (int y = 0; y < k.targetSide; ++y) {
+            for (int x = 0; x < k.targetSide; ++x) {
+                const Channels want = expectedPixel(source, k.map, channelsOf(before.argbRow(y)[x]), x, y);
+                const Channels got = channelsOf(target.argbRow(y)[x]);
+                for (int ch = 0; ch < 4; ++ch) worst = std::max(worst, std::abs(want.c[ch] - got.c[ch]));
+            }
+        }
+        // Seven-bit weights and a 32-by-32 grid for the coverage leave a few levels of slack.
+        EXPECT_LE(worst, 4.0) << k.name;
+    }
+}
+
+TEST(DrawBitmapMapped, QuarterTurnsCopyPixelsExactly) {
+    const Bitmap source = patterned(5, 3, 3);
+    // A quarter turn clockwise about the origin, then moved back into view, as single-precision
+    // callers give it: the sine a hair off one.
+    const AffineTransform turn{-4.37e-8, 1, -1, -4.37e-8, 3.0002, 0};
+    auto target = Bitmap::create(3, 5);
+    drawBitmapMapped(*target, source, turn);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(target->argbRow(y)[x], source.argbRow(2 - x)[y]) << x << "," << y;
+}
+
+TEST(DrawBitmapMapped, MapsThatCannotBeInvertedOrAreNotFiniteDrawNothing) {
+    const Bitmap source = patterned(4, 4, 1);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    for (const AffineTransform& map : {AffineTransform{0, 0, 0, 0, 1, 1}, AffineTransform{1, 2, 2, 4, 0, 0},
+                                       AffineTransform{inf, 0, 0, 1, 0, 0}, AffineTransform{1, 0, 0, 1, nan, 0},
+                                       AffineTransform{1e300, 0, 0, 1e300, -1e300, 1e308}}) {
+        auto target = Bitmap::create(8, 8);
+        drawBitmapMapped(*target, source, map);
+        EXPECT_TRUE(*target == *Bitmap::create(8, 8));
+    }
+}
+
+} // namespace
+} // namespace kt8::gfx
