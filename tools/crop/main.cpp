@@ -86,14 +86,18 @@ void placePhoto(ImageCropperView* cropView, const Request& request) {
 int crop(const Request& request) {
     // Device paths are host paths here: the photo and the output live on the host.
     kt8::setDeviceRoot("/");
-    UIImage* picked = UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(fs::absolute(request.photo).string()));
-    if (!picked) return kt8::cli::fail(request.photo.string() + " is not a PNG or JPEG picture that can be read");
-
     const Ref<IMageSelecetViewController> screen = adopt(IMageSelecetViewController::alloc()->initWithNibName(nil, nil));
     const CGFloat width = kt8::traitsOf(request.model).screen.width;
     const Ref<ImageCropperView> cropView = adopt(ImageCropperView::alloc()->initWithFrame(CGRectMake(0, 130, width, 270)));
     cropView->reset();
-    cropView->setImage(screen->fixOrientation(picked));
+    {
+        // The picker hands the photo over in an event of its own: the photo as read goes with
+        // that event's pool, once its upright copy is in the crop view.
+        NSAutoreleasePool pool;
+        UIImage* picked = UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(fs::absolute(request.photo).string()));
+        if (!picked) return kt8::cli::fail(request.photo.string() + " is not a PNG or JPEG picture that can be read");
+        cropView->setImage(screen->fixOrientation(picked));
+    }
     placePhoto(cropView.get(), request);
 
     cropView->finishCropping();
