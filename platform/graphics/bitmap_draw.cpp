@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/graphics/parallel.h"
@@ -51,11 +52,11 @@ double snapped(double v, double tolerance) {
 
 bool isUnitOrZero(double v) { return v == 0 || v == 1 || v == -1; }
 
-// Source-over of one premultiplied pixel, rounding as pixman does.
-std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+// Source-over of a translucent premultiplied pixel, rounding as pixman does. Kept out of line:
+// photos are opaque, and with this inlined the compiler turns the loops into vector code that
+// blends every pixel, which made copying a photo three times slower.
+[[gnu::noinline]] std::uint32_t blendOver(std::uint32_t src, std::uint32_t dst) {
     const std::uint32_t alpha = src >> 24;
-    if (alpha == 0xFF) return src;
-    if (alpha == 0) return dst;
     std::uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         const std::uint32_t t = ((dst >> shift) & 0xFF) * (0xFF - alpha) + 0x80;
@@ -63,6 +64,13 @@ std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
         out |= std::min<std::uint32_t>(sum, 0xFF) << shift;
     }
     return out;
+}
+
+std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+    const std::uint32_t alpha = src >> 24;
+    if (alpha == 0xFF) return src;
+    if (alpha == 0) return dst;
+    return blendOver(src, dst);
 }
 
 // A premultiplied pixel times a coverage of 0..255.
@@ -75,11 +83,19 @@ std::uint32_t scaled(std::uint32_t pixel, std::uint32_t coverage) {
     return out;
 }
 
-// A pixel's four channels, each in a 16-bit lane, so one multiplication weighs all four.
-std::uint64_t lanes(std::uint32_t pixel) {
-    std::uint64_t q = pixel;
-    q = (q | q << 16) & 0x0000FFFF0000FFFFULL;
-    return (q | q << 8) & 0x00FF00FF00FF00FFULL;
+// Short vectors of the channels of one or two pixels; the compiler maps them onto whatever
+// vector unit the machine has.
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
+using Words8 = std::uint16_t __attribute__((vector_size(16)));
+using Pair = std::uint32_t __attribute__((vector_size(8)));
+
+// The channels of two pixels side by side, each widened to 16 bits.
+Words8 channelsOf(std::uint32_t left, std::uint32_t right) {
+    const Pair pair{left, right};
+    Bytes8 bytes;
+    std::memcpy(&bytes, &pair, sizeof bytes);
+    return __builtin_convertvector(bytes, Words8);
 }
 
 // Bilinear samples of a bitmap whose edge pixels extend outward without end. Points are in
@@ -92,21 +108,23 @@ public:
 
     std::uint32_t at(std::int64_t u, std::int64_t v) const {
         const std::int64_t x = u >> 32, y = v >> 32;
-        const auto fx = static_cast<std::uint64_t>((u >> 25) & 0x7F);
-        const auto fy = static_cast<std::uint64_t>((v >> 25) & 0x7F);
+        const auto fx = static_cast<std::uint16_t>((u >> 25) & 0x7F);
+        const auto fy = static_cast<std::uint16_t>((v >> 25) & 0x7F);
         const std::uint32_t* top = pixels_ + std::clamp<std::int64_t>(y, 0, lastY_) * rowWords_;
         const std::uint32_t* bottom = pixels_ + std::clamp<std::int64_t>(y + 1, 0, lastY_) * rowWords_;
         const std::int64_t left = std::clamp<std::int64_t>(x, 0, lastX_);
         const std::int64_t right = std::clamp<std::int64_t>(x + 1, 0, lastX_);
-        // Down each column first; a lane then holds at most 255 * 128.
-        const std::uint64_t leftColumn = lanes(top[left]) * (128 - fy) + lanes(bottom[left]) * fy;
-        const std::uint64_t rightColumn = lanes(top[right]) * (128 - fy) + lanes(bottom[right]) * fy;
-        // Across, in 32-bit lanes: blue and red, then green and alpha.
-        constexpr std::uint64_t kEven = 0x0000FFFF0000FFFFULL, kHalf = 0x0000200000002000ULL, kByte = 0x000000FF000000FFULL;
-        const std::uint64_t even = ((leftColumn & kEven) * (128 - fx) + (rightColumn & kEven) * fx + kHalf) >> 14 & kByte;
-        const std::uint64_t odd =
-            (((leftColumn >> 16) & kEven) * (128 - fx) + ((rightColumn >> 16) & kEven) * fx + kHalf) >> 14 & kByte;
-        return static_cast<std::uint32_t>(even | odd << 8 | (even >> 32) << 16 | (odd >> 32) << 24);
+        // Down both columns at once, then across; each step rounds back to 8 bits, so all the
+        // arithmetic stays in 16-bit lanes.
+        Words8 columns = channelsOf(top[left], top[right]) * static_cast<std::uint16_t>(128 - fy) +
+                         channelsOf(bottom[left], bottom[right]) * fy;
+        columns = (columns + 64) >> 7;
+        const Words8 rightColumn = __builtin_shufflevector(columns, columns, 4, 5, 6, 7, 0, 1, 2, 3);
+        const Words8 mixed = (columns * static_cast<std::uint16_t>(128 - fx) + rightColumn * fx + 64) >> 7;
+        const Bytes4 bytes = __builtin_convertvector(__builtin_shufflevector(mixed, mixed, 0, 1, 2, 3), Bytes4);
+        std::uint32_t pixel;
+        std::memcpy(&pixel, &bytes, sizeof pixel);
+        return pixel;
     }
 
 private:
@@ -146,9 +164,12 @@ void drawMappedRows(Bitmap& target, const Bitmap& source, const AffineTransform&
             }
         };
         drawEdge(first, fullFirst);
-        for (int x = fullFirst; x < fullEnd; ++x) {
-            const auto [u, v] = pointOf(x);
-            row[x] = over(sampler.at(u, v), row[x]);
+        if (fullFirst < fullEnd) {
+            // Centres of wholly covered pixels lie inside the source, so their points step
+            // from one to the next without leaving the fixed-point range.
+            auto [u, v] = pointOf(fullFirst);
+            const std::int64_t du = fixedPoint(inverse.a), dv = fixedPoint(inverse.b);
+            for (int x = fullFirst; x < fullEnd; ++x, u += du, v += dv) row[x] = over(sampler.at(u, v), row[x]);
         }
         drawEdge(fullEnd, end);
     }
