@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
@@ -54,23 +55,43 @@ void putBigEndian32(std::uint8_t* at, std::uint32_t value) {
     at[3] = static_cast<std::uint8_t>(value);
 }
 
-void straightenRow(const std::uint32_t* argb, int width, std::uint8_t* rgba) {
-    for (int x = 0; x < width; ++x, rgba += 4) {
-        const std::uint32_t p = argb[x];
-        // Photos are opaque almost everywhere; only the corners of a turned crop are not.
-        if ((p >> 24) == 0xFF) {
-            rgba[0] = static_cast<std::uint8_t>(p >> 16);
-            rgba[1] = static_cast<std::uint8_t>(p >> 8);
-            rgba[2] = static_cast<std::uint8_t>(p);
-            rgba[3] = 0xFF;
-        } else {
-            const RGBA8 c = straightRGBA(p);
-            rgba[0] = c.r;
-            rgba[1] = c.g;
-            rgba[2] = c.b;
-            rgba[3] = c.a;
-        }
+// An opaque working pixel's bytes in RGBA order, as a word to store in memory order.
+constexpr std::uint32_t opaqueRGBA(std::uint32_t p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return (p & 0xFF00FF00) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
+    } else {
+        return (p << 8) | (p >> 24);
     }
+}
+
+// Working pixels to straight RGBA bytes. Photos are opaque almost everywhere (only the corners
+// of a turned crop are not), and an opaque pixel only has its red and blue bytes swapped: that
+// pass runs over the whole row in vector code, and only a row with translucent pixels is
+// visited again for them.
+void straightenRow(const std::uint32_t* argb, int width, std::uint8_t* rgba) {
+    std::uint32_t allAlpha = 0xFF000000;
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = argb[x];
+        allAlpha &= p;
+        const std::uint32_t bytes = opaqueRGBA(p);
+        std::memcpy(rgba + 4 * x, &bytes, 4);
+    }
+    if (allAlpha == 0xFF000000) return;
+    for (int x = 0; x < width; ++x) {
+        if ((argb[x] >> 24) == 0xFF) continue;
+        const RGBA8 c = straightRGBA(argb[x]);
+        std::uint8_t* at = rgba + 4 * x;
+        at[0] = c.r;
+        at[1] = c.g;
+        at[2] = c.b;
+        at[3] = c.a;
+    }
+}
+
+// The "up" filter of a row; the buffers never overlap, which lets the loop be vector code.
+void upFilter(const std::uint8_t* __restrict row, const std::uint8_t* __restrict above, std::uint8_t* __restrict out,
+              std::size_t bytes) {
+    for (std::size_t b = 0; b < bytes; ++b) out[b] = static_cast<std::uint8_t>(row[b] - above[b]);
 }
 
 // Filters rows one after another, each as a filter byte followed by its filtered straight RGBA
@@ -97,7 +118,7 @@ public:
                 for (std::size_t b = 4; b < rowBytes_; ++b) out[b] = static_cast<std::uint8_t>(current_[b] - current_[b - 4]);
             } else {
                 *out++ = kFilterUp;
-                for (std::size_t b = 0; b < rowBytes_; ++b) out[b] = static_cast<std::uint8_t>(current_[b] - previous_[b]);
+                upFilter(current_, previous_, out, rowBytes_);
             }
             std::swap(previous_, current_);
         }
