@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "bench/PhotoPicture.h"
 #include "platform/device/LibraryLoader.h"
 
 namespace kt8::bench {
@@ -37,16 +36,18 @@ bool KeyboardEnvironment::loadLibrary(std::string* error) {
     return true;
 }
 
-bool KeyboardEnvironment::usePicture(int width, int height, std::string* error) {
-    if (width == pictureWidth_ && height == pictureHeight_) return true;
-    const std::vector<std::uint8_t> png = photoLikePNG(width, height);
-    if (png.empty()) {
-        *error = "cannot make the picture";
+bool KeyboardEnvironment::usePicture(const std::string& name, const std::function<std::vector<std::uint8_t>()>& make,
+                                     std::string* error) {
+    if (name == pictureName_) return true;
+    const std::vector<std::uint8_t> png = make();
+    // A PNG's width is the first field of its header chunk.
+    if (png.size() < 24) {
+        *error = "cannot make the picture " + name;
         return false;
     }
     if (!writePicture(png, error)) return false;
-    pictureWidth_ = width;
-    pictureHeight_ = height;
+    pictureName_ = name;
+    pictureWidth_ = png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19];
     return true;
 }
 

@@ -3,8 +3,11 @@
 // keyboard framework loaded as a host loads it. The hook library is loaded on first demand and,
 // as in a host, its hooks stay for the rest of the process: every build meant to run without it
 // must be registered before the first one that asks for it.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -23,14 +26,17 @@ public:
     bool open(std::string* error);
     bool loadLibrary(std::string* error);
     bool libraryLoaded() const { return libraryLoaded_; }
-    // Puts a photo-like picture of that size in place, made anew only when the size changes.
-    bool usePicture(int width, int height, std::string* error);
+    // Puts the picture called `name` in place, made by `make` only when another one is there.
+    bool usePicture(const std::string& name, const std::function<std::vector<std::uint8_t>()>& make,
+                    std::string* error);
+    // The width of the picture in place, from its header.
+    int pictureWidth() const { return pictureWidth_; }
 
 private:
     std::filesystem::path root_;
     bool libraryLoaded_ = false;
+    std::string pictureName_;
     int pictureWidth_ = 0;
-    int pictureHeight_ = 0;
 };
 
 // Puts the device in `mode`, with or without the library, and reports on `state` why not; a

@@ -1,8 +1,13 @@
 #include "bench/PhotoPicture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <string>
 
+#include "bench/crop/CropProcess.h"
+#include "platform/device/SamplePhotos.h"
+#include "platform/foundation/AtomicWrite.h"
 #include "platform/graphics/png_codec.h"
 
 namespace kt8::bench {
@@ -33,6 +38,19 @@ std::vector<std::uint8_t> photoLikePNG(int width, int height) {
         }
     }
     return gfx::encodePNG(*bitmap);
+}
+
+std::vector<std::uint8_t> savedCameraBackground() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kt8-bench-saved-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return {};
+    const std::filesystem::path folder = pattern, photo = folder / "camera.jpg", out = folder / "framed.png";
+    std::string bytes;
+    if (atomicWriteFile(photo, encodeSamplePhoto({"camera.JPG", 4000, 3000, 6}), nullptr) &&
+        runProgram(kt8CropCommand(photo, out)) == 0)
+        readWholeFile(out, std::size_t{1} << 30, bytes);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace kt8::bench

@@ -1,8 +1,10 @@
 // Keyboard builds in image mode against libpng decoding the same picture file on its own, through
 // its simplified reader, as the independent measure of what decoding alone costs.
+#include <functional>
 #include <memory>
 #include <png.h>
 
+#include "bench/PhotoPicture.h"
 #include "bench/keyboard_benchmarks.h"
 #include "platform/uikit/UIImageView.h"
 
@@ -10,36 +12,41 @@ namespace kt8::bench {
 
 namespace {
 
-struct PictureSize {
-    int width;
-    int height;
+struct Picture {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> make;
 };
 
-// A picture cropped to the keyboard at the phone's scale, and a camera's full photograph.
-constexpr PictureSize kPictureSizes[] = {{640, 432}, {4000, 3000}};
+// A picture cropped to the keyboard at the phone's scale, a camera's full photograph, and what
+// Save makes of a framed camera photo.
+const Picture kPictures[] = {
+    {"640x432", [] { return photoLikePNG(640, 432); }},
+    {"4000x3000", [] { return photoLikePNG(4000, 3000); }},
+    {"saved", savedCameraBackground},
+};
 
-bool placePicture(benchmark::State& state, KeyboardEnvironment& environment, PictureSize size) {
+bool placePicture(benchmark::State& state, KeyboardEnvironment& environment, const Picture& picture) {
     std::string error;
-    if (!environment.usePicture(size.width, size.height, &error)) {
+    if (!environment.usePicture(picture.name, picture.make, &error)) {
         state.SkipWithError(error.c_str());
         return false;
     }
     return true;
 }
 
-bool backdropShowsPicture(const BuiltKeyboard& keyboard, PictureSize size) {
+bool backdropShowsPicture(const BuiltKeyboard& keyboard, int width) {
     if (!keyboard.backdrop) return false;
     for (const Ref<UIView>& view : keyboard.backdrop->subviews())
         if (const auto* imageView = dynamic_cast<const UIImageView*>(view.get()); imageView && imageView->image())
-            return imageView->image()->CGImage()->width() == size.width;
+            return imageView->image()->CGImage()->width() == width;
     return false;
 }
 
-void buildInImageMode(benchmark::State& state, KeyboardEnvironment& environment, PictureSize size) {
-    if (!placePicture(state, environment, size) || !prepare(state, environment, SettingsMode::Image, true)) return;
+void buildInImageMode(benchmark::State& state, KeyboardEnvironment& environment, const Picture& picture) {
+    if (!placePicture(state, environment, picture) || !prepare(state, environment, SettingsMode::Image, true)) return;
     {
         NSAutoreleasePool pool;
-        if (!backdropShowsPicture(buildKeyboard(UIInterfaceOrientationPortrait), size)) {
+        if (!backdropShowsPicture(buildKeyboard(UIInterfaceOrientationPortrait), environment.pictureWidth())) {
             state.SkipWithError("the backdrop does not show the saved picture");
             return;
         }
@@ -47,8 +54,8 @@ void buildInImageMode(benchmark::State& state, KeyboardEnvironment& environment,
     timeKeyboardBuilds(state);
 }
 
-void decodeWithLibpng(benchmark::State& state, KeyboardEnvironment& environment, PictureSize size) {
-    if (!placePicture(state, environment, size)) return;
+void decodeWithLibpng(benchmark::State& state, KeyboardEnvironment& environment, const Picture& picture) {
+    if (!placePicture(state, environment, picture)) return;
     const std::string path = picturePath().string();
     for (auto _ : state) {
         // libpng frees the image's own state itself when either call fails.
@@ -68,20 +75,18 @@ void decodeWithLibpng(benchmark::State& state, KeyboardEnvironment& environment,
     }
 }
 
-std::string named(const char* what, PictureSize size) {
-    return std::string(what) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
-}
-
 }  // namespace
 
 void registerImageModeBenchmarks(KeyboardEnvironment& environment) {
-    for (const PictureSize size : kPictureSizes) {
-        benchmark::RegisterBenchmark(named("KeyboardBuild/image", size).c_str(), [&environment, size](benchmark::State& state) {
-            buildInImageMode(state, environment, size);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(named("PNGDecode/libpng", size).c_str(), [&environment, size](benchmark::State& state) {
-            decodeWithLibpng(state, environment, size);
-        })->Unit(benchmark::kMillisecond);
+    for (const Picture& picture : kPictures) {
+        benchmark::RegisterBenchmark((std::string("KeyboardBuild/image/") + picture.name).c_str(),
+                                     [&environment, &picture](benchmark::State& state) {
+                                         buildInImageMode(state, environment, picture);
+                                     })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("PNGDecode/libpng/") + picture.name).c_str(),
+                                     [&environment, &picture](benchmark::State& state) {
+                                         decodeWithLibpng(state, environment, picture);
+                                     })->Unit(benchmark::kMillisecond);
     }
 }
 

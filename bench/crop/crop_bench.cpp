@@ -10,26 +10,21 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vips/vips.h>
 
 #include "app/IMageSelecetViewController.h"
+#include "bench/crop/CropProcess.h"
 #include "platform/device/SamplePhotos.h"
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kScale = "1.2";
-constexpr const char* kRadians = "0.1309";
-constexpr double kDegrees = 7.5;
+using kt8::bench::kt8CropCommand;
+using kt8::bench::runProgram;
 
 // The same steps in Pillow; prints the seconds they took, without the interpreter's start.
 constexpr const char* kPillowScript = R"(
@@ -52,28 +47,6 @@ struct Fixture {
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-int run(std::vector<std::string> args, std::string* printed = nullptr) {
-    const fs::path capture = fs::temp_directory_path() / ("kt8-bench-crop-out-" + std::to_string(::getpid()));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) ::waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    if (printed) kt8::readWholeFile(capture, 1 << 20, *printed);
-    fs::remove(capture);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<std::string> kt8Crop(const Fixture& f) {
-    return {std::string(KT8_BENCH_BIN_DIR) + "/kt8-crop", f.photo.string(), "--out", f.out.string(),
-            "--scale", kScale, "--rotate", kRadians};
-}
-
 // PNG width and height from its header.
 std::pair<int, int> pngSize(const fs::path& file) {
     std::string bytes;
@@ -93,7 +66,7 @@ const Fixture& fixture() {
         f.photo = f.folder / "camera.jpg";
         f.out = f.folder / "framed.png";
         const auto jpeg = kt8::encodeSamplePhoto({"camera.JPG", 4000, 3000, 6});
-        if (!kt8::atomicWriteFile(f.photo, jpeg, nullptr) || run(kt8Crop(f)) != 0) std::abort();
+        if (!kt8::atomicWriteFile(f.photo, jpeg, nullptr) || runProgram(kt8CropCommand(f.photo, f.out)) != 0) std::abort();
         std::tie(f.cropWidth, f.cropHeight) = pngSize(f.out);
         return f;
     }();
@@ -104,7 +77,7 @@ void SaveKt8Crop(benchmark::State& state) {
     const Fixture& f = fixture();
     for (auto _ : state) {
         const auto start = Clock::now();
-        if (run(kt8Crop(f)) != 0) state.SkipWithError("kt8 crop failed");
+        if (runProgram(kt8CropCommand(f.photo, f.out)) != 0) state.SkipWithError("kt8 crop failed");
         state.SetIterationTime(seconds(Clock::now() - start));
     }
 }
@@ -132,7 +105,7 @@ void SaveLibvips(benchmark::State& state) {
         VipsImage *up = nullptr, *turned = nullptr, *cut = nullptr;
         const bool ok =
             vipsPick(f, images, &up) &&
-            vips_rotate(up, &turned, kDegrees, "interpolate", vips_interpolate_bilinear_static(), nullptr) == 0 &&
+            vips_rotate(up, &turned, kt8::bench::kCropDegrees, "interpolate", vips_interpolate_bilinear_static(), nullptr) == 0 &&
             (images << turned) &&
             vips_extract_area(turned, &cut, (turned->Xsize - f.cropWidth) / 2, (turned->Ysize - f.cropHeight) / 2,
                               f.cropWidth, f.cropHeight, nullptr) == 0 &&
@@ -146,7 +119,7 @@ void pillow(benchmark::State& state, const char* mode) {
     const Fixture& f = fixture();
     for (auto _ : state) {
         std::string printed;
-        if (run({"/usr/bin/python3", "-c", kPillowScript, mode, f.photo.string(), f.out.string(),
+        if (runProgram({"/usr/bin/python3", "-c", kPillowScript, mode, f.photo.string(), f.out.string(),
                  std::to_string(f.cropWidth), std::to_string(f.cropHeight)},
                 &printed) != 0)
             state.SkipWithError("Pillow failed");
