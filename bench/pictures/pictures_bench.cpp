@@ -34,6 +34,7 @@ const std::vector<std::uint8_t>& photoJPEG() {
         std::vector<std::uint8_t> file{0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
                                        'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0,
                                        1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+        file.reserve(file.size() + size);
         file.insert(file.end(), out + 2, out + size);
         tjFree(out);
         tjDestroy(compressor);

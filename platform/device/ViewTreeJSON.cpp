@@ -20,7 +20,12 @@ std::string jsonColor(const UIColor* color) {
     if (!color) return "null";
     CGFloat r = 0, g = 0, b = 0, a = 0;
     color->getRed(&r, &g, &b, &a);
-    return "[" + jsonNumber(r) + "," + jsonNumber(g) + "," + jsonNumber(b) + "," + jsonNumber(a) + "]";
+    std::string out = "[";
+    for (const CGFloat component : {r, g, b, a}) {
+        if (out.size() > 1) out += ',';
+        out += jsonNumber(component);
+    }
+    return out += ']';
 }
 
 std::string jsonString(std::string_view text) {
