@@ -98,6 +98,27 @@ Words8 channelsOf(std::uint32_t left, std::uint32_t right) {
     return __builtin_convertvector(bytes, Words8);
 }
 
+// The channels of the pixel at `at` and the one after it, widened to 16 bits.
+Words8 sideBySide(const std::uint32_t* at) {
+    Bytes8 bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return __builtin_convertvector(bytes, Words8);
+}
+
+// Two taps of the row above and two of the row below, weighed by the sample point's place
+// between them (in 128ths). Down both columns at once, then across; each step rounds back to 8
+// bits, so all the arithmetic stays in 16-bit lanes.
+std::uint32_t mix(Words8 above, Words8 below, std::uint16_t fx, std::uint16_t fy) {
+    Words8 columns = above * static_cast<std::uint16_t>(128 - fy) + below * fy;
+    columns = (columns + 64) >> 7;
+    const Words8 rightColumn = __builtin_shufflevector(columns, columns, 4, 5, 6, 7, 0, 1, 2, 3);
+    const Words8 mixed = (columns * static_cast<std::uint16_t>(128 - fx) + rightColumn * fx + 64) >> 7;
+    const Bytes4 bytes = __builtin_convertvector(__builtin_shufflevector(mixed, mixed, 0, 1, 2, 3), Bytes4);
+    std::uint32_t pixel;
+    std::memcpy(&pixel, &bytes, sizeof pixel);
+    return pixel;
+}
+
 // Bilinear samples of a bitmap whose edge pixels extend outward without end. Points are in
 // 32.32 fixed point, in pixel-index space (pixel i's centre at i); weights have 7 bits.
 class BilinearSampler {
@@ -110,21 +131,17 @@ public:
         const std::int64_t x = u >> 32, y = v >> 32;
         const auto fx = static_cast<std::uint16_t>((u >> 25) & 0x7F);
         const auto fy = static_cast<std::uint16_t>((v >> 25) & 0x7F);
+        // Inside, each row's two taps sit side by side and are read at once; at the edges the
+        // taps are held to the bitmap.
+        if (x >= 0 && x < lastX_ && y >= 0 && y < lastY_) {
+            const std::uint32_t* top = pixels_ + y * rowWords_ + x;
+            return mix(sideBySide(top), sideBySide(top + rowWords_), fx, fy);
+        }
         const std::uint32_t* top = pixels_ + std::clamp<std::int64_t>(y, 0, lastY_) * rowWords_;
         const std::uint32_t* bottom = pixels_ + std::clamp<std::int64_t>(y + 1, 0, lastY_) * rowWords_;
         const std::int64_t left = std::clamp<std::int64_t>(x, 0, lastX_);
         const std::int64_t right = std::clamp<std::int64_t>(x + 1, 0, lastX_);
-        // Down both columns at once, then across; each step rounds back to 8 bits, so all the
-        // arithmetic stays in 16-bit lanes.
-        Words8 columns = channelsOf(top[left], top[right]) * static_cast<std::uint16_t>(128 - fy) +
-                         channelsOf(bottom[left], bottom[right]) * fy;
-        columns = (columns + 64) >> 7;
-        const Words8 rightColumn = __builtin_shufflevector(columns, columns, 4, 5, 6, 7, 0, 1, 2, 3);
-        const Words8 mixed = (columns * static_cast<std::uint16_t>(128 - fx) + rightColumn * fx + 64) >> 7;
-        const Bytes4 bytes = __builtin_convertvector(__builtin_shufflevector(mixed, mixed, 0, 1, 2, 3), Bytes4);
-        std::uint32_t pixel;
-        std::memcpy(&pixel, &bytes, sizeof pixel);
-        return pixel;
+        return mix(channelsOf(top[left], top[right]), channelsOf(bottom[left], bottom[right]), fx, fy);
     }
 
 private:
