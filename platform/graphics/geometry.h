@@ -4,6 +4,11 @@
 
 namespace kt8::gfx {
 
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
 struct Size {
     double width = 0;
     double height = 0;

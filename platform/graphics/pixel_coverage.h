@@ -3,12 +3,9 @@
 // bitmap drawn turned, or placed between pixels, smooth rather than jagged.
 #include <array>
 
-namespace kt8::gfx {
+#include "platform/graphics/geometry.h"
 
-struct Point {
-    double x = 0;
-    double y = 0;
-};
+namespace kt8::gfx {
 
 class RowCoverage {
 public:
