@@ -127,5 +127,39 @@ TEST(DrawBitmapMapped, MapsThatCannotBeInvertedOrAreNotFiniteDrawNothing) {
     }
 }
 
+// Maps as wild as gestures can make them: shrunk to nothing, blown up beyond any bitmap, moved
+// far away. Nothing may be written outside the box around the mapped source.
+TEST(DrawBitmapMapped, ExtremeMapsTouchNothingOutsideTheDrawing) {
+    const Bitmap source = patterned(9, 6, 5);
+    std::uint32_t seed = 42;
+    const auto next = [&seed](double low, double high) {
+        seed = seed * 1664525 + 1013904223;
+        return low + (high - low) * (seed >> 8) / double(1 << 24);
+    };
+    for (int i = 0; i < 300; ++i) {
+        const double scale = std::pow(10.0, next(-9, 9)), angle = next(-7, 7);
+        const double shift = std::pow(10.0, next(-1, 12)) * (next(0, 1) < 0.5 ? -1 : 1);
+        const AffineTransform map{scale * std::cos(angle), scale * std::sin(angle) * next(0.5, 1.5),
+                                  -scale * std::sin(angle), scale * std::cos(angle), next(-20, 40) + (i % 3 == 0 ? shift : 0),
+                                  next(-20, 40)};
+        Bitmap target = patterned(24, 24, 77);
+        const Bitmap before = target.copy();
+        drawBitmapMapped(target, source, map);
+        double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {9.0, 0.0}, {0.0, 6.0}, {9.0, 6.0}}) {
+            const double tx = map.a * x + map.c * y + map.tx, ty = map.b * x + map.d * y + map.ty;
+            minX = std::min(minX, tx), maxX = std::max(maxX, tx), minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+        }
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                const bool outside = x + 1 < minX || x > maxX || y + 1 < minY || y > maxY;
+                if (outside) {
+                    ASSERT_EQ(target.argbRow(y)[x], before.argbRow(y)[x]) << "map " << i << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace kt8::gfx
