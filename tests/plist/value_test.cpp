@@ -44,7 +44,8 @@ TEST(PlistValue, EqualityIsDeepAndTypeStrict) {
     const Value a = plist::Dictionary{{"list", plist::Array{1, "x"}}, {"flag", true}};
     Value b = a;
     EXPECT_EQ(a, b);
-    (*b.get<plist::Dictionary>())["list"].get<plist::Array>()->push_back(2);
+    const Value two = 2;
+    (*b.get<plist::Dictionary>())["list"].get<plist::Array>()->push_back(two);
     EXPECT_NE(a, b);
     EXPECT_NE(Value(1), Value(1.0));
     EXPECT_NE(Value(1.0), Value(plist::Date{1.0}));

@@ -89,7 +89,8 @@ std::string formatIsoDate(Date date) {
     const std::int64_t dayOffset = total >= 0 ? total / secondsPerDay : -((-total + secondsPerDay - 1) / secondsPerDay);
     const std::int64_t secondOfDay = total - dayOffset * secondsPerDay;
     const Civil civil = civilFromDays(referenceDay + dayOffset);
-    std::array<char, 32> buffer{};
+    // Room for six fields of any width, though the clamping above keeps them to the usual ones.
+    std::array<char, 128> buffer{};
     std::snprintf(buffer.data(), buffer.size(), "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ",
                   static_cast<long long>(civil.year), static_cast<long long>(civil.month),
                   static_cast<long long>(civil.day), static_cast<long long>(secondOfDay / 3600),
