@@ -46,7 +46,10 @@ std::optional<std::string> HostApp::build(const BuildRequest& request, std::stri
     }
 
     std::string log;
-    for (const std::string& line : logLines) log += (log.empty() ? "" : ",") + jsonString(line);
+    for (const std::string& line : logLines) {
+        if (!log.empty()) log += ',';
+        log += jsonString(line);
+    }
     return "{\"orientation\":" + std::to_string(keyboard.orientation) + ",\"keyboardSize\":[" + jsonNumber(keyboard.size.width) +
            "," + jsonNumber(keyboard.size.height) + "],\"lightKeyboard\":" + (keyboard.lightKeyboard ? "true" : "false") +
            ",\"GlobalisSwitch\":" + globalisSwitchJSON() + ",\"log\":[" + log + "],\"backdrop\":" + viewTreeJSON(keyboard.backdrop.get()) + "}";
