@@ -1,5 +1,9 @@
 #include "platform/graphics/large_buffer.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 
@@ -15,8 +19,9 @@ constexpr std::size_t kMappedFrom = std::size_t{2} << 20;
 constexpr std::size_t kPopulatedInParallelFrom = std::size_t{8} << 20;
 constexpr std::size_t kPage = 4096;
 
-// Puts the pages of a fresh mapping in place, a share on each core. A kernel without
-// MADV_POPULATE_WRITE refuses it, and the pages then come as they are first written.
+// Puts the pages of a mapping in place, a share on each core; pages already there only cost a
+// look. A kernel without MADV_POPULATE_WRITE refuses it, and the pages then come as they are
+// first written.
 void populate(std::uint8_t* start, std::size_t bytes) {
     const std::size_t pages = bytes / kPage;
     const int parts = bytes >= kPopulatedInParallelFrom ? workerCount() : 1;
@@ -24,6 +29,83 @@ void populate(std::uint8_t* start, std::size_t bytes) {
         const std::size_t first = pages * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
         const std::size_t end = pages * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
         if (end > first) ::madvise(start + first * kPage, (end - first) * kPage, MADV_POPULATE_WRITE);
+    });
+}
+
+// While photo work is under way, the mapping given back last is kept for the next one asked
+// for: its pages are in place already, and clearing them costs less than putting fresh ones in
+// place. A picture read and then made upright is let go just before the canvas it is turned onto
+// is needed. The kept mapping goes as soon as no other large buffer is alive, so an idle app
+// holds nothing extra.
+class Recycler {
+public:
+    // Never destroyed: buffers may still be given back while the process ends.
+    static Recycler& shared() {
+        static Recycler* const recycler = new Recycler;
+        return *recycler;
+    }
+
+    // A mapping of `bytes` (a multiple of the page size); `reused` is set to how many of its
+    // bytes held something before, none when it is fresh.
+    void* take(std::size_t bytes, std::size_t& reused) {
+        std::unique_lock lock(mutex_);
+        ++live_;
+        void* memory = kept_;
+        std::size_t keptBytes = keptBytes_;
+        kept_ = nullptr;
+        keptBytes_ = 0;
+        lock.unlock();
+        if (memory && keptBytes != bytes) {
+            void* moved = ::mremap(memory, keptBytes, bytes, MREMAP_MAYMOVE);
+            if (moved == MAP_FAILED) ::munmap(memory, keptBytes);
+            memory = moved == MAP_FAILED ? nullptr : moved;
+        }
+        reused = memory ? std::min(keptBytes, bytes) : 0;
+        if (!memory) memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            give(nullptr, 0);
+            return nullptr;
+        }
+        return memory;
+    }
+
+    void give(void* memory, std::size_t bytes) {
+        struct Mapping {
+            void* memory;
+            std::size_t bytes;
+        };
+        std::array<Mapping, 2> dropped{Mapping{memory, bytes}, Mapping{nullptr, 0}};
+        {
+            const std::lock_guard lock(mutex_);
+            --live_;
+            if (memory && live_ > 0 && !kept_) {
+                kept_ = memory;
+                keptBytes_ = bytes;
+                dropped[0] = {nullptr, 0};
+            } else if (live_ == 0 && kept_) {
+                dropped[1] = {kept_, keptBytes_};
+                kept_ = nullptr;
+                keptBytes_ = 0;
+            }
+        }
+        for (const Mapping& mapping : dropped)
+            if (mapping.memory) ::munmap(mapping.memory, mapping.bytes);
+    }
+
+private:
+    std::mutex mutex_;
+    int live_ = 0;
+    void* kept_ = nullptr;
+    std::size_t keptBytes_ = 0;
+};
+
+// Clears memory that held someone's pixels before, a share on each core.
+void clear(std::uint8_t* start, std::size_t bytes) {
+    const int parts = bytes >= kPopulatedInParallelFrom ? workerCount() : 1;
+    runInParallel(parts, [&](int part) {
+        const std::size_t first = bytes * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+        const std::size_t end = bytes * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+        std::memset(start + first, 0, end - first);
     });
 }
 
@@ -38,10 +120,14 @@ LargeBuffer<T> allocate(std::size_t count, bool zeroed) {
         }
     }
     const std::size_t mapped = (bytes + kPage - 1) / kPage * kPage;
-    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) return LargeBuffer<T>();
-    populate(static_cast<std::uint8_t*>(memory), mapped);
-    return LargeBuffer<T>(static_cast<T*>(memory), LargeBufferRelease{mapped, nullptr});
+    std::size_t reused = 0;
+    auto* memory = static_cast<std::uint8_t*>(Recycler::shared().take(mapped, reused));
+    if (!memory) return LargeBuffer<T>();
+    // Pages that held something before are in place already; a mapping grown or made anew gets
+    // the rest. Only what held something needs clearing: fresh pages come zeroed.
+    populate(memory, mapped);
+    if (zeroed) clear(memory, reused);
+    return LargeBuffer<T>(reinterpret_cast<T*>(memory), LargeBufferRelease{mapped, nullptr});
 }
 
 } // namespace
@@ -49,7 +135,7 @@ LargeBuffer<T> allocate(std::size_t count, bool zeroed) {
 bool LargeBufferRelease::unmap(void* memory) const noexcept {
     if (owner) return true;  // the owner's reference goes with this deleter
     if (mappedBytes == 0) return false;
-    ::munmap(memory, mappedBytes);
+    Recycler::shared().give(memory, mappedBytes);
     return true;
 }
 

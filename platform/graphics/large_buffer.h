@@ -5,15 +5,17 @@
 // (already zeroed) and their pages are put in place at once by every core. Huge pages would
 // mean far fewer faults, but where memory goes back to a hypervisor between uses (as on the
 // machines this is measured on) each fresh huge page costs several times what its 512 small
-// pages do. Small buffers come from the heap.
+// pages do. While photo work is under way, the mapping given back last is kept for the next
+// one, whose pages are then in place already. Small buffers come from the heap.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 namespace kt8::gfx {
 
-// Gives a buffer back the way it was had: unmapped when `mappedBytes` says it was mapped, left
-// to its owner when it lies inside another buffer, deleted from the heap otherwise.
+// Gives a buffer back the way it was had: unmapped (or kept for the next large buffer) when
+// `mappedBytes` says it was mapped, left to its owner when it lies inside another buffer,
+// deleted from the heap otherwise.
 struct LargeBufferRelease {
     std::size_t mappedBytes = 0;
     // What keeps the memory alive when it belongs to someone else.
