@@ -69,6 +69,21 @@ std::optional<kt8::gfx::Bitmap> makeWheel(int side) {
 
 }  // namespace
 
+void ColorPickerTrackingPart::touchesBegan(const UITouchSet& touches, UIEvent* event) {
+    UIControl::touchesBegan(touches, event);
+    if (!touches.empty()) follow(touches.front()->locationInView(this));
+}
+
+void ColorPickerTrackingPart::touchesMoved(const UITouchSet& touches, UIEvent* event) {
+    UIControl::touchesMoved(touches, event);
+    if (!touches.empty()) follow(touches.front()->locationInView(this));
+}
+
+void ColorPickerTrackingPart::touchesEnded(const UITouchSet& touches, UIEvent* event) {
+    UIControl::touchesEnded(touches, event);
+    if (liftedElsewhere(this, touches)) follow(touches.front()->locationInView(this));
+}
+
 void ColorWheelView::drawContent(Canvas& canvas) const {
     const CGRect b = bounds();
     const double side = std::min(double(b.size.width), double(b.size.height));
@@ -88,22 +103,7 @@ void ColorWheelView::drawContent(Canvas& canvas) const {
     fillCircle(canvas, mx, my, 6.5, rgbOf({hsb.hue, hsb.saturation, hsb.brightness, 1}));
 }
 
-void ColorWheelView::touchesBegan(const UITouchSet& touches, UIEvent* event) {
-    UIControl::touchesBegan(touches, event);
-    if (!touches.empty()) pickAt(touches.front()->locationInView(this));
-}
-
-void ColorWheelView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
-    UIControl::touchesMoved(touches, event);
-    if (!touches.empty()) pickAt(touches.front()->locationInView(this));
-}
-
-void ColorWheelView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
-    UIControl::touchesEnded(touches, event);
-    if (liftedElsewhere(this, touches)) pickAt(touches.front()->locationInView(this));
-}
-
-void ColorWheelView::pickAt(CGPoint point) {
+void ColorWheelView::follow(CGPoint point) {
     if (!picker()) return;
     const CGRect b = bounds();
     const float radius = float(std::min(b.size.width, b.size.height)) / 2;
@@ -146,22 +146,7 @@ void ColorSliderView::drawContent(Canvas& canvas) const {
     canvas.fillRoundedRect({x - 5, 1, 10, h - 2}, 4, {1, 1, 1, 1});
 }
 
-void ColorSliderView::touchesBegan(const UITouchSet& touches, UIEvent* event) {
-    UIControl::touchesBegan(touches, event);
-    if (!touches.empty()) slideTo(touches.front()->locationInView(this));
-}
-
-void ColorSliderView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
-    UIControl::touchesMoved(touches, event);
-    if (!touches.empty()) slideTo(touches.front()->locationInView(this));
-}
-
-void ColorSliderView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
-    UIControl::touchesEnded(touches, event);
-    if (liftedElsewhere(this, touches)) slideTo(touches.front()->locationInView(this));
-}
-
-void ColorSliderView::slideTo(CGPoint point) {
+void ColorSliderView::follow(CGPoint point) {
     const float width = float(bounds().size.width);
     if (!picker() || !(width > 0)) return;
     const float value = std::clamp(float(point.x) / width, 0.0f, 1.0f);

@@ -18,33 +18,40 @@ private:
     ColorPickerControl* picker_ = nullptr;  // not owned: the picker owns its parts
 };
 
-// Hue by angle (red to the right, counter-clockwise), saturation by distance from the centre.
-class ColorWheelView : public ColorPickerPart {
-    KT8_OBJC_CLASS(ColorWheelView)
+// A part that follows the finger from the moment it comes down until it lifts. Only a shared
+// piece of C++: to the runtime its parts are plain picker parts.
+class ColorPickerTrackingPart : public ColorPickerPart {
 public:
-    void drawContent(kt8::gfx::Canvas& canvas) const override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
 
+protected:
+    // The finger is at `point`, in the part's own space.
+    virtual void follow(CGPoint point) = 0;
+};
+
+// Hue by angle (red to the right, counter-clockwise), saturation by distance from the centre.
+class ColorWheelView : public ColorPickerTrackingPart {
+    KT8_OBJC_CLASS(ColorWheelView)
+public:
+    void drawContent(kt8::gfx::Canvas& canvas) const override;
+
 private:
-    void pickAt(CGPoint point);
+    void follow(CGPoint point) override;
     // The wheel's pixels, made once for each size they are shown at.
     mutable std::optional<kt8::gfx::Bitmap> pixels_;
 };
 
-class ColorSliderView : public ColorPickerPart {
+class ColorSliderView : public ColorPickerTrackingPart {
     KT8_OBJC_CLASS(ColorSliderView)
 public:
     enum class Channel { Brightness, Alpha };
     void setChannel(Channel channel) { channel_ = channel; }
     void drawContent(kt8::gfx::Canvas& canvas) const override;
-    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
-    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
-    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
 
 private:
-    void slideTo(CGPoint point);
+    void follow(CGPoint point) override;
     Channel channel_ = Channel::Brightness;
 };
 
