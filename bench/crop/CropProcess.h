@@ -5,17 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/RunProgram.h"
+
 namespace kt8::bench {
 
 constexpr const char* kCropScale = "1.2";
 constexpr const char* kCropRadians = "0.1309";
 constexpr double kCropDegrees = 7.5;
 
-// The command line that frames `photo` and saves it to `out`.
+// The command line that frames `photo` and saves it to `out`, for `runProgram`.
 std::vector<std::string> kt8CropCommand(const std::filesystem::path& photo, const std::filesystem::path& out);
-
-// Runs a program to its end; its standard output goes to `printed` when given. Answers its exit
-// status, or -1 when it could not run or did not exit.
-int runProgram(std::vector<std::string> args, std::string* printed = nullptr);
 
 }  // namespace kt8::bench

@@ -3,9 +3,6 @@
 // run: a plain cairo fill of a screen-sized surface, and the start of a process that does nothing.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,13 +10,14 @@
 #include <iostream>
 #include <map>
 
+#include "bench/RunProgram.h"
 #include "bench/frontends/LaunchScreen.h"
 #include "platform/device/DeviceLayout.h"
 #include "platform/uikit/UIApplication.h"
 
-extern char** environ;
-
 namespace {
+
+using kt8::bench::runProgram;
 
 namespace fs = std::filesystem;
 
@@ -50,24 +48,9 @@ void BM_FullFrameOfALaunchScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrameOfALaunchScreen)->Unit(benchmark::kMicrosecond);
 
-// Runs a program to its end with extra environment; false when it did not end with 0.
-bool runToEnd(const fs::path& program, const std::vector<std::string>& extra) {
-    std::vector<std::string> environment(extra);
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string name = program.string();
-    char* argv[] = {name.data(), nullptr};
-    pid_t pid = 0;
-    int status = 0;
-    return ::posix_spawn(&pid, name.c_str(), nullptr, nullptr, argv, envp.data()) == 0 && ::waitpid(pid, &status, 0) == pid &&
-           WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void BM_StartOfAProcessThatDoesNothing(benchmark::State& state) {
     for (auto _ : state)
-        if (!runToEnd("/bin/true", {})) state.SkipWithError("/bin/true failed");
+        if (runProgram({"/bin/true"}) != 0) state.SkipWithError("/bin/true failed");
 }
 BENCHMARK(BM_StartOfAProcessThatDoesNothing)->Unit(benchmark::kMillisecond);
 
@@ -111,7 +94,7 @@ void launchToFirstFrame(benchmark::State& state, const fs::path& program) {
     }
     const auto environment = fixture.environment();
     for (auto _ : state)
-        if (!runToEnd(program, environment)) {
+        if (runProgram({program.string()}, nullptr, environment) != 0) {
             state.SkipWithError((program.string() + " failed").c_str());
             break;
         }
