@@ -12,7 +12,7 @@ UIImage* photo(int width, int height) {
     auto bitmap = kt8::gfx::Bitmap::create(width, height);
     for (int y = 0; y < height; y += 7)
         for (int x = 0; x < width; x += 7) bitmap->setPixel(x, y, {std::uint8_t(x), std::uint8_t(y), 128, 255});
-    return UIImage::imageWithCGImage(std::make_shared<const kt8::gfx::Bitmap>(std::move(*bitmap)));
+    return UIImage::imageWithCGImage(kt8::gfx::Picture::holding(std::move(*bitmap)));
 }
 
 void PinchFrame(benchmark::State& state) {

@@ -5,15 +5,21 @@
 #include <memory>
 #include <optional>
 
-#include "platform/graphics/bitmap_draw.h"
 #include "platform/graphics/bitmap_region.h"
+#include "platform/graphics/pixel_turn.h"
 
 using kt8::gfx::AffineTransform;
 using kt8::gfx::Bitmap;
+using kt8::gfx::then;
 
 struct CGContext {
-    // Shared with the images made from the context until it draws again: making an image of
-    // a finished drawing, the usual last step, then copies nothing.
+    int width = 0;
+    int height = 0;
+    // What the context shows. Its first drawing is only recorded: the usual context draws one
+    // image and is made into an image, which then draws only the part of it that is used.
+    kt8::gfx::PictureRef content;
+    // Pixels drawn here, once a second drawing needs the first one made. Shared with the images
+    // made from the context until it draws again.
     std::shared_ptr<Bitmap> pixels;
     // User space to device space (y up from the bottom row), kept in double precision whatever
     // the data model so that whole-pixel maps stay exact.
@@ -24,24 +30,20 @@ struct CGContext {
 
 namespace {
 
-// The map that applies `first`, then `second`.
-AffineTransform then(const AffineTransform& first, const AffineTransform& second) {
-    return {first.a * second.a + first.b * second.c,
-            first.a * second.b + first.b * second.d,
-            first.c * second.a + first.d * second.c,
-            first.c * second.b + first.d * second.d,
-            first.tx * second.a + first.ty * second.c + second.tx,
-            first.tx * second.b + first.ty * second.d + second.ty};
-}
-
 AffineTransform toGfx(CGAffineTransform t) {
     return {double(t.a), double(t.b), double(t.c), double(t.d), double(t.tx), double(t.ty)};
 }
 
-// The pixels to draw into, copied first when an image still shares them; nothing when the
-// copy cannot be had.
+// The pixels to draw into: the recorded drawing made, or a copy of the pixels while an image
+// still shares them; nothing when the memory cannot be had.
 Bitmap* drawablePixels(CGContextRef context) {
-    if (context->pixels.use_count() > 1) {
+    if (!context->pixels) {
+        const std::shared_ptr<const Bitmap> drawn = context->content->pixels();
+        std::optional<Bitmap> copy = drawn ? kt8::gfx::copyRegion(*drawn, 0, 0, drawn->width(), drawn->height())
+                                           : std::nullopt;
+        if (!copy) return nullptr;
+        context->pixels = std::make_shared<Bitmap>(std::move(*copy));
+    } else if (context->pixels.use_count() > 1) {
         const Bitmap& shared = *context->pixels;
         std::optional<Bitmap> copy = kt8::gfx::copyRegion(shared, 0, 0, shared.width(), shared.height());
         if (!copy) return nullptr;
@@ -83,9 +85,9 @@ CGContextRef makeContext(std::size_t width, std::size_t height, bool opaque,
     if (width > std::size_t(kt8::gfx::BitmapLimits::maxSide) ||
         height > std::size_t(kt8::gfx::BitmapLimits::maxSide))
         return nullptr;
-    std::optional<Bitmap> pixels = Bitmap::create(std::int64_t(width), std::int64_t(height));
-    if (!pixels) return nullptr;
-    return new CGContext{std::make_shared<Bitmap>(std::move(*pixels)), ctm, opaque};
+    kt8::gfx::PictureRef blank = kt8::gfx::Picture::drawing(nullptr, {}, int(width), int(height), opaque);
+    if (!blank) return nullptr;
+    return new CGContext{int(width), int(height), std::move(blank), nullptr, ctm, opaque};
 }
 
 } // namespace
@@ -117,11 +119,11 @@ void CGContextRelease(CGContextRef context) {
 }
 
 std::size_t CGBitmapContextGetWidth(CGContextRef context) {
-    return context ? std::size_t(context->pixels->width()) : 0;
+    return context ? std::size_t(context->width) : 0;
 }
 
 std::size_t CGBitmapContextGetHeight(CGContextRef context) {
-    return context ? std::size_t(context->pixels->height()) : 0;
+    return context ? std::size_t(context->height) : 0;
 }
 
 CGAffineTransform CGContextGetCTM(CGContextRef context) {
@@ -158,22 +160,20 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, const CGImageRef& ima
     // Image pixels (first row at the top, y down) to user space, first row along the
     // rectangle's larger-y edge; then the CTM; then device space (y up) to the bitmap's rows.
     const AffineTransform imageToUser{w / image->width(), 0, 0, -h / image->height(), x, y + h};
-    const AffineTransform deviceToRows{1, 0, 0, -1, 0, double(context->pixels->height())};
-    Bitmap* pixels = drawablePixels(context);
-    if (!pixels) return;
-    kt8::gfx::drawBitmapMapped(*pixels, *image, then(then(imageToUser, context->ctm), deviceToRows));
+    const AffineTransform deviceToRows{1, 0, 0, -1, 0, double(context->height)};
+    const AffineTransform map = then(then(imageToUser, context->ctm), deviceToRows);
+    if (!context->pixels && context->content->isBlank()) {
+        context->content = kt8::gfx::Picture::drawing(image, map, context->width, context->height, context->opaque);
+        return;
+    }
+    if (Bitmap* pixels = drawablePixels(context)) image->drawOnto(*pixels, map);
 }
 
 CGImageRef CGBitmapContextCreateImage(CGContextRef context) {
     if (!context) return nullptr;
+    if (!context->pixels) return context->content;
     // An opaque context's alpha bytes are undefined and unread by its drawing; its images are
     // opaque throughout. Pixels still shared were made opaque for the image sharing them.
-    if (context->opaque && context->pixels.use_count() == 1) {
-        Bitmap& pixels = *context->pixels;
-        for (int row = 0; row < pixels.height(); ++row) {
-            std::uint32_t* words = pixels.argbRow(row);
-            for (int column = 0; column < pixels.width(); ++column) words[column] |= 0xFF000000u;
-        }
-    }
-    return context->pixels;
+    if (context->opaque && context->pixels.use_count() == 1) kt8::gfx::makeOpaque(*context->pixels);
+    return kt8::gfx::Picture::holding(context->pixels);
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 struct CGColorSpace {
     CGColorSpaceModel model;
 };
@@ -30,7 +29,10 @@ std::size_t CGImageGetHeight(const CGImageRef& image) {
 std::size_t CGImageGetBitsPerComponent(const CGImageRef& image) { return image ? 8 : 0; }
 std::size_t CGImageGetBitsPerPixel(const CGImageRef& image) { return image ? 32 : 0; }
 std::size_t CGImageGetBytesPerRow(const CGImageRef& image) {
-    return image ? static_cast<std::size_t>(image->stride()) : 0;
+    if (!image) return 0;
+    const std::shared_ptr<const kt8::gfx::Bitmap> held = image->pixelsAtHand();
+    // A drawing is drawn into rows of its own width.
+    return held ? static_cast<std::size_t>(held->stride()) : static_cast<std::size_t>(image->width()) * 4;
 }
 CGColorSpaceRef CGImageGetColorSpace(const CGImageRef& image) {
     return image ? &deviceRGB : nullptr;
@@ -53,6 +55,6 @@ CGImageRef CGImageCreateWithImageInRect(const CGImageRef& image, CGRect rect) {
     if (CGRectIsEmpty(cut) || !std::isfinite(cut.origin.x) || !std::isfinite(cut.origin.y))
         return nullptr;
     // An image's pixels never change, so the part shares them with the whole, as the device does.
-    return kt8::gfx::Bitmap::sharedRegion(image, int(cut.origin.x), int(cut.origin.y), int(cut.size.width),
+    return kt8::gfx::Picture::region(image, int(cut.origin.x), int(cut.origin.y), int(cut.size.width),
                                           int(cut.size.height));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Bitmap images and their pixel formats. An image's pixels never change once made, so an
-// image is a shared, counted reference to a bitmap: copying the reference is the platform's
-// retain, dropping it its release. Every image is stored in the working format, 8-bit
+// image is a shared, counted reference to a picture: copying the reference is the platform's
+// retain, dropping it its release. A picture may be a drawing not yet drawn; its pixels are
+// made when they are first wanted. Every image is stored in the working format, 8-bit
 // premultiplied ARGB in native-endian 32-bit words, and describes itself that way.
 #include <bit>
 #include <cstddef>
@@ -9,9 +10,9 @@
 #include <memory>
 
 #include "platform/cg/CGGeometry.h"
-#include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
 
-using CGImageRef = std::shared_ptr<const kt8::gfx::Bitmap>;
+using CGImageRef = kt8::gfx::PictureRef;
 
 enum CGColorSpaceModel : std::int32_t {
     kCGColorSpaceModelUnknown = -1,
@@ -69,5 +70,6 @@ CGImageRef CGImageRetain(const CGImageRef& image);
 void CGImageRelease(CGImageRef& image);
 
 // The pixels inside `rect` (in pixels, y down from the first row) after it is made integral and
-// cut to the image, shared with it; nothing when the cut is empty or there is no image.
+// cut to the image, shared with it (or, for an image not yet drawn, the part of its drawing);
+// nothing when the cut is empty or there is no image.
 CGImageRef CGImageCreateWithImageInRect(const CGImageRef& image, CGRect rect);

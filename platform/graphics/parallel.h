@@ -10,7 +10,8 @@ int workerCount();
 
 // Runs job(0) .. job(parts - 1) and returns when all have finished: part 0 on the calling
 // thread, the others on threads of their own (on the caller too when no thread can be had).
-// Jobs must not throw; each must touch only its own part's memory.
+// Jobs must not throw; each must touch only its own part's memory. Called from inside a job,
+// runs the parts one after another on the calling thread.
 void runInParallel(int parts, const std::function<void(int part)>& job);
 
 } // namespace kt8::gfx

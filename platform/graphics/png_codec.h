@@ -12,6 +12,8 @@
 
 namespace kt8::gfx {
 
+class Picture;
+
 enum class PNGDecodeError {
     // Missing, unreadable, damaged, truncated or not a PNG at all.
     NotDecodable,
@@ -31,5 +33,8 @@ std::optional<Bitmap> decodePNGFile(const std::filesystem::path& path,
 // compressionLevel is on zlib's scale, 0..9, clamped: 0 stores, up to 6 packs as fast as it can,
 // 7..9 trade time for size. Empty only when memory runs out.
 std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap, int compressionLevel = 6);
+// The same for a picture; one not yet drawn is drawn a few rows at a time as they are packed,
+// on every core, without its whole bitmap ever being made.
+std::vector<std::uint8_t> encodePNG(const Picture& picture, int compressionLevel = 6);
 
 } // namespace kt8::gfx

@@ -6,10 +6,12 @@
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <new>
+#include <optional>
 #include <zlib.h>
 
 #include "platform/graphics/large_buffer.h"
 #include "platform/graphics/parallel.h"
+#include "platform/graphics/picture.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/graphics/premultiply.h"
 
@@ -94,24 +96,60 @@ void upFilter(const std::uint8_t* __restrict row, const std::uint8_t* __restrict
     for (std::size_t b = 0; b < bytes; ++b) out[b] = static_cast<std::uint8_t>(row[b] - above[b]);
 }
 
+// What is written out: a bitmap, or a picture not yet drawn.
+struct Pixels {
+    const Bitmap* bitmap = nullptr;
+    const Picture* picture = nullptr;
+    int width() const { return bitmap ? bitmap->width() : picture->width(); }
+    int height() const { return bitmap ? bitmap->height() : picture->height(); }
+};
+
+// Rows of the pixels in order, for one worker: read in place from a bitmap, or drawn a chunk
+// at a time into a bitmap of the worker's own, where filtering finds them still in cache.
+class RowReader {
+public:
+    explicit RowReader(const Pixels& pixels) : pixels_(pixels) {}
+
+    // Row `y`, good until the next call; nothing when memory to draw it cannot be had.
+    const std::uint32_t* row(int y) {
+        if (pixels_.bitmap) return pixels_.bitmap->argbRow(y);
+        if (!drawn_ || y < top_ || y >= top_ + drawn_->height()) {
+            const int rows = std::min<int>(kDrawnRows, pixels_.height() - y);
+            if (!drawn_ || drawn_->height() != rows) drawn_ = Bitmap::create(pixels_.width(), rows);
+            if (!drawn_) return nullptr;
+            pixels_.picture->drawRows(*drawn_, y);
+            top_ = y;
+        }
+        return drawn_->argbRow(y - top_);
+    }
+
+private:
+    // Rows drawn at once: a few hundred kilobytes of pixels, which stay in cache.
+    static constexpr int kDrawnRows = 32;
+    Pixels pixels_;
+    std::optional<Bitmap> drawn_;
+    int top_ = 0;
+};
+
 // Filters rows one after another, each as a filter byte followed by its filtered straight RGBA
-// bytes. Starts anywhere: the row above the first one is read from the bitmap.
+// bytes. Starts anywhere: the row above the first one is read again.
 class RowFilter {
 public:
-    RowFilter(const Bitmap& bitmap, int firstRow, LargeBuffer<std::uint8_t> rows)
-        : bitmap_(bitmap), rowBytes_(static_cast<std::size_t>(bitmap.width()) * 4), row_(firstRow),
-          rows_(std::move(rows)), previous_(rows_.get()), current_(rows_.get() + rowBytes_) {
-        if (row_ > 0) straightenRow(bitmap_.argbRow(row_ - 1), bitmap_.width(), previous_);
-    }
+    RowFilter(const Pixels& pixels, int firstRow, LargeBuffer<std::uint8_t> rows)
+        : reader_(pixels), width_(pixels.width()), rowBytes_(static_cast<std::size_t>(width_) * 4), row_(firstRow),
+          rows_(std::move(rows)), previous_(rows_.get()), current_(rows_.get() + rowBytes_) {}
     // Room for two rows of straight bytes, or nothing.
-    static LargeBuffer<std::uint8_t> scratchFor(const Bitmap& bitmap) {
-        return allocateBytes(static_cast<std::size_t>(bitmap.width()) * 8, false);
+    static LargeBuffer<std::uint8_t> scratchFor(const Pixels& pixels) {
+        return allocateBytes(static_cast<std::size_t>(pixels.width()) * 8, false);
     }
     std::size_t filteredRowBytes() const { return rowBytes_ + 1; }
 
-    void filterRows(int count, std::uint8_t* out) {
+    // False when a row could not be had.
+    bool filterRows(int count, std::uint8_t* out) {
+        if (row_ > 0 && !started_ && !straighten(row_ - 1, previous_)) return false;
+        started_ = true;
         for (int i = 0; i < count; ++i, ++row_, out += rowBytes_) {
-            straightenRow(bitmap_.argbRow(row_), bitmap_.width(), current_);
+            if (!straighten(row_, current_)) return false;
             if (row_ == 0) {
                 *out++ = kFilterSub;
                 std::memcpy(out, current_, 4);
@@ -122,12 +160,21 @@ public:
             }
             std::swap(previous_, current_);
         }
+        return true;
     }
 
 private:
-    const Bitmap& bitmap_;
+    bool straighten(int y, std::uint8_t* into) {
+        const std::uint32_t* argb = reader_.row(y);
+        if (argb) straightenRow(argb, width_, into);
+        return argb != nullptr;
+    }
+
+    RowReader reader_;
+    int width_;
     std::size_t rowBytes_;
     int row_;
+    bool started_ = false;
     LargeBuffer<std::uint8_t> rows_;
     std::uint8_t* previous_;
     std::uint8_t* current_;
@@ -143,11 +190,11 @@ struct PackedStripe {
 
 // Compresses rows [firstRow, firstRow + rowCount). A stripe that does not end the image ends
 // on a byte boundary with no history carried over, so the next stripe's blocks can follow it.
-PackedStripe packStripe(const Bitmap& bitmap, int firstRow, int rowCount, bool endsImage) {
+PackedStripe packStripe(const Pixels& pixels, int firstRow, int rowCount, bool endsImage) {
     PackedStripe stripe;
-    LargeBuffer<std::uint8_t> scratch = RowFilter::scratchFor(bitmap);
+    LargeBuffer<std::uint8_t> scratch = RowFilter::scratchFor(pixels);
     if (!scratch) return stripe;
-    RowFilter filter(bitmap, firstRow, std::move(scratch));
+    RowFilter filter(pixels, firstRow, std::move(scratch));
     const std::size_t rowBytes = filter.filteredRowBytes();
     const int chunkRows = static_cast<int>(std::max<std::size_t>(1, kChunkBytes / rowBytes));
     const std::size_t rawBytes = rowBytes * static_cast<std::size_t>(rowCount);
@@ -168,7 +215,7 @@ PackedStripe packStripe(const Bitmap& bitmap, int firstRow, int rowCount, bool e
 
     for (int done = 0; done < rowCount;) {
         const int rows = std::min(chunkRows, rowCount - done);
-        filter.filterRows(rows, chunk.get());
+        if (!filter.filterRows(rows, chunk.get())) return stripe;
         done += rows;
         const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
         stripe.adler = libdeflate_adler32(stripe.adler, chunk.get(), bytes);
@@ -200,12 +247,12 @@ std::uint8_t* finishChunk(std::uint8_t* at, const char (&type)[5], std::size_t l
 // The whole file for `idatBytes` of compressed rows; `fillIDAT` writes them at the place it is
 // given, and everything else is written here.
 template <class Fill>
-Bytes pngFile(const Bitmap& bitmap, std::size_t idatBytes, Fill fillIDAT) {
+Bytes pngFile(const Pixels& pixels, std::size_t idatBytes, Fill fillIDAT) {
     Bytes file(kSignature.size() + 3 * kChunkOverhead + kIHDRBytes + idatBytes);
     std::uint8_t* at = std::copy(kSignature.begin(), kSignature.end(), file.data());
     std::uint8_t* ihdr = at + 8;
-    putBigEndian32(ihdr, static_cast<std::uint32_t>(bitmap.width()));
-    putBigEndian32(ihdr + 4, static_cast<std::uint32_t>(bitmap.height()));
+    putBigEndian32(ihdr, static_cast<std::uint32_t>(pixels.width()));
+    putBigEndian32(ihdr + 4, static_cast<std::uint32_t>(pixels.height()));
     // 8 bits, colour type 6 (RGBA), deflate, adaptive filtering, not interlaced.
     const std::array<std::uint8_t, 5> format{8, 6, 0, 0, 0};
     std::copy(format.begin(), format.end(), ihdr + 8);
@@ -216,16 +263,16 @@ Bytes pngFile(const Bitmap& bitmap, std::size_t idatBytes, Fill fillIDAT) {
     return file;
 }
 
-Bytes encodeInStripes(const Bitmap& bitmap) {
-    const std::size_t filteredRowBytes = static_cast<std::size_t>(bitmap.width()) * 4 + 1;
+Bytes encodeInStripes(const Pixels& pixels) {
+    const std::size_t filteredRowBytes = static_cast<std::size_t>(pixels.width()) * 4 + 1;
     const int rowsPerStripe = static_cast<int>(std::max<std::size_t>(1, kStripeBytes / filteredRowBytes));
-    const int stripes = (bitmap.height() + rowsPerStripe - 1) / rowsPerStripe;
-    const auto firstRowOf = [&](int stripe) { return std::min(bitmap.height(), stripe * rowsPerStripe); };
+    const int stripes = (pixels.height() + rowsPerStripe - 1) / rowsPerStripe;
+    const auto firstRowOf = [&](int stripe) { return std::min(pixels.height(), stripe * rowsPerStripe); };
     std::vector<PackedStripe> packed(static_cast<std::size_t>(stripes));
     std::atomic<int> next{0};
     runInParallel(std::min(stripes, workerCount()), [&](int) {
         for (int stripe = next++; stripe < stripes; stripe = next++)
-            packed[static_cast<std::size_t>(stripe)] = packStripe(bitmap, firstRowOf(stripe),
+            packed[static_cast<std::size_t>(stripe)] = packStripe(pixels, firstRowOf(stripe),
                                                                   firstRowOf(stripe + 1) - firstRowOf(stripe),
                                                                   stripe == stripes - 1);
     });
@@ -238,7 +285,7 @@ Bytes encodeInStripes(const Bitmap& bitmap) {
         const auto length = static_cast<z_off64_t>(filteredRowBytes * static_cast<std::size_t>(rows));
         adler = static_cast<std::uint32_t>(adler32_combine64(adler, packed[part].adler, length));
     }
-    return pngFile(bitmap, idatBytes, [&](std::uint8_t* at) {
+    return pngFile(pixels, idatBytes, [&](std::uint8_t* at) {
         at = std::copy(kZlibHeader.begin(), kZlibHeader.end(), at);
         for (const PackedStripe& stripe : packed) at = std::copy_n(stripe.bytes.get(), stripe.size, at);
         putBigEndian32(at, adler);
@@ -249,36 +296,45 @@ struct CompressorRelease {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-Bytes encodeInOneCall(const Bitmap& bitmap, int zlibLevel) {
+Bytes encodeInOneCall(const Pixels& pixels, int zlibLevel) {
     const std::unique_ptr<libdeflate_compressor, CompressorRelease> compressor(
         libdeflate_alloc_compressor(libdeflateLevelFor(zlibLevel)));
-    LargeBuffer<std::uint8_t> scratch = RowFilter::scratchFor(bitmap);
+    LargeBuffer<std::uint8_t> scratch = RowFilter::scratchFor(pixels);
     if (!compressor || !scratch) return {};
-    RowFilter filter(bitmap, 0, std::move(scratch));
-    const std::size_t rawBytes = filter.filteredRowBytes() * static_cast<std::size_t>(bitmap.height());
+    RowFilter filter(pixels, 0, std::move(scratch));
+    const std::size_t rawBytes = filter.filteredRowBytes() * static_cast<std::size_t>(pixels.height());
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
     const LargeBuffer<std::uint8_t> raw = allocateBytes(rawBytes, false);
     const LargeBuffer<std::uint8_t> packed = allocateBytes(bound, false);
     if (!raw || !packed) return {};
-    filter.filterRows(bitmap.height(), raw.get());
+    if (!filter.filterRows(pixels.height(), raw.get())) return {};
     // A bitmap holds at most 400 MB, so the stream always fits one IDAT chunk (whose length is
     // limited to 2^31 - 1).
     const std::size_t size = libdeflate_zlib_compress(compressor.get(), raw.get(), rawBytes, packed.get(), bound);
     if (size == 0) return {};
-    return pngFile(bitmap, size, [&](std::uint8_t* at) { std::copy_n(packed.get(), size, at); });
+    return pngFile(pixels, size, [&](std::uint8_t* at) { std::copy_n(packed.get(), size, at); });
+}
+
+Bytes encode(const Pixels& pixels, int compressionLevel) {
+    if (pixels.width() == 0 || pixels.height() == 0) {
+        return {};
+    }
+    try {
+        return isFastLevel(compressionLevel) ? encodeInStripes(pixels) : encodeInOneCall(pixels, compressionLevel);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 } // namespace
 
 std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap, int compressionLevel) {
-    if (bitmap.width() == 0 || bitmap.height() == 0) {
-        return {};
-    }
-    try {
-        return isFastLevel(compressionLevel) ? encodeInStripes(bitmap) : encodeInOneCall(bitmap, compressionLevel);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+    return encode({&bitmap, nullptr}, compressionLevel);
+}
+
+std::vector<std::uint8_t> encodePNG(const Picture& picture, int compressionLevel) {
+    if (const std::shared_ptr<const Bitmap> held = picture.pixelsAtHand()) return encodePNG(*held, compressionLevel);
+    return encode({nullptr, &picture}, compressionLevel);
 }
 
 } // namespace kt8::gfx

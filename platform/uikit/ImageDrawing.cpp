@@ -25,13 +25,14 @@ gfx::AffineTransform shownFromStored(UIImageOrientation orientation) {
 }  // namespace
 
 void drawImageUpright(gfx::Canvas& canvas, const UIImage* image, CGRect rect) {
-    if (!image || !image->CGImage()) return;
+    const auto pixels = image && image->CGImage() ? image->CGImage()->pixels() : nullptr;
+    if (!pixels) return;
     const gfx::Rect r = toGfx(rect);
     canvas.save();
     canvas.translate(r.x, r.y);
     canvas.concat({r.width, 0, 0, r.height, 0, 0});
     canvas.concat(shownFromStored(image->imageOrientation()));
-    canvas.drawBitmap(*image->CGImage(), {0, 0, 1, 1});
+    canvas.drawBitmap(*pixels, {0, 0, 1, 1});
     canvas.restore();
 }
 

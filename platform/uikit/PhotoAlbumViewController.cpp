@@ -43,7 +43,7 @@ UIImage* makeThumbnail(const UIImage* photo) {
         const CGFloat w = size.width * fill, h = size.height * fill;
         kt8::drawImageUpright(*canvas, photo, CGRectMake((side - w) / 2, (side - h) / 2, w, h));
     }
-    return UIImage::imageWithCGImage(std::make_shared<const kt8::gfx::Bitmap>(std::move(*pixels)), scale);
+    return UIImage::imageWithCGImage(kt8::gfx::Picture::holding(std::move(*pixels)), scale);
 }
 
 }  // namespace

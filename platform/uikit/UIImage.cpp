@@ -29,8 +29,8 @@ UIImageOrientation orientationForEXIF(int exifOrientation) {
 
 UIImage* imageFromDecoded(std::optional<kt8::gfx::DecodedImage> decoded) {
     if (!decoded) return nullptr;
-    return UIImage::imageWithCGImage(std::make_shared<const kt8::gfx::Bitmap>(std::move(decoded->bitmap)),
-                                     1, orientationForEXIF(decoded->exifOrientation));
+    return UIImage::imageWithCGImage(
+        kt8::gfx::Picture::holding(std::move(decoded->bitmap)), 1, orientationForEXIF(decoded->exifOrientation));
 }
 
 }  // namespace

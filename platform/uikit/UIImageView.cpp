@@ -30,7 +30,7 @@ const UIImage* UIImageView::shownImage(CGFloat deviceScale) const {
         if (!canvas) return image_.get();
         kt8::drawImageUpright(*canvas, image_.get(), CGRectMake(0, 0, CGFloat(width), CGFloat(height)));
     }
-    shown_ = UIImage::imageWithCGImage(std::make_shared<const kt8::gfx::Bitmap>(std::move(*pixels)));
+    shown_ = UIImage::imageWithCGImage(kt8::gfx::Picture::holding(std::move(*pixels)));
     return shown_.get();
 }
 

@@ -40,12 +40,12 @@ void UITabBarButton::drawContent(kt8::gfx::Canvas& canvas) const {
     const kt8::gfx::Color color = kt8::toGfx(bar->colorForItem(item_.get()));
     const double width = double(bounds().size.width), height = double(bounds().size.height);
     const UIImage* image = selected && item_->selectedImage() ? item_->selectedImage() : item_->image();
-    if (image) {
+    if (const auto pixels = image ? image->CGImage()->pixels() : nullptr) {
         // The picture keeps its proportions inside a square above the title.
         const CGSize size = image->size();
         const double fit = std::min({1.0, kImageSide / std::max(1.0, double(size.width)), kImageSide / std::max(1.0, double(size.height))});
         const double w = double(size.width) * fit, h = double(size.height) * fit;
-        canvas.drawBitmap(*image->CGImage(), {(width - w) / 2, kImageTop + (kImageSide - h) / 2, w, h});
+        canvas.drawBitmap(*pixels, {(width - w) / 2, kImageTop + (kImageSide - h) / 2, w, h});
     }
     if (const NSString* title = item_->title())
         canvas.drawText(title->string(), {kTitleFont, color, kt8::gfx::TextAlignment::Center}, {0, height - 15, width, 12});

@@ -16,7 +16,7 @@ UIImage* patternPhoto(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bitmap->setPixel(x, y, {std::uint8_t(x % 256), std::uint8_t(y % 256), std::uint8_t(x / 256 + 8 * (y / 256)), 255});
-    return UIImage::imageWithCGImage(std::make_shared<const kt8::gfx::Bitmap>(std::move(*bitmap)));
+    return UIImage::imageWithCGImage(kt8::gfx::Picture::holding(std::move(*bitmap)));
 }
 
 class CropView : public ::testing::Test {
@@ -60,7 +60,7 @@ protected:
         crop->finishCropping();
         UIImage* result = crop->croppedImage();
         if (!result) return {};
-        const kt8::gfx::RGBA8 p = result->CGImage()->pixel(0, 0);
+        const kt8::gfx::RGBA8 p = result->CGImage()->pixels()->pixel(0, 0);
         return {p.r + 256 * (p.b % 8), p.g + 256 * (p.b / 8), result->CGImage()->width(), result->CGImage()->height()};
     }
 

@@ -59,7 +59,7 @@ TEST_F(SamplePhotos, AlbumPhotosCarryTheirOrientationAndShowUprightWithTheMarker
         ASSERT_NE(stored, nullptr);
         UIImage* upright = screen->fixOrientation(stored);
         ASSERT_NE(upright, nullptr);
-        const kt8::gfx::Bitmap& pixels = *upright->CGImage();
+        const kt8::gfx::Bitmap& pixels = *upright->CGImage()->pixels();
         ASSERT_EQ(pixels.width(), c.shownWidth);
         ASSERT_EQ(pixels.height(), c.shownHeight);
         // The marker is a tenth of the shorter side; look inside it, and at the same place in the

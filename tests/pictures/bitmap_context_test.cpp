@@ -113,9 +113,15 @@ TEST(BitmapContextCreate, AnImageKeepsThePixelsOfItsMomentWhileTheContextDrawsOn
     const CGImageRef blank = CGBitmapContextCreateImage(context);
     CGContextDrawImage(context, CGRectMake(0, 0, 2, 2), share(makeBitmap(2, 2, uniqueColour)));
     const CGImageRef drawn = CGBitmapContextCreateImage(context);
+    // The second drawing lands on the first: the lower-left pixel now shows the top-left one.
+    CGContextDrawImage(context, CGRectMake(0, 0, 1, 1), share(makeBitmap(1, 1, uniqueColour)));
+    const CGImageRef drawnTwice = CGBitmapContextCreateImage(context);
     CGContextRelease(context);
-    EXPECT_EQ(blank->pixel(1, 1), RGBA8{});
-    EXPECT_EQ(drawn->pixel(1, 1), uniqueColour(1, 1));
+    EXPECT_EQ(blank->pixels()->pixel(1, 1), RGBA8{});
+    EXPECT_EQ(drawn->pixels()->pixel(1, 1), uniqueColour(1, 1));
+    EXPECT_EQ(drawn->pixels()->pixel(0, 1), uniqueColour(0, 1));
+    EXPECT_EQ(drawnTwice->pixels()->pixel(0, 1), uniqueColour(0, 0));
+    EXPECT_EQ(drawnTwice->pixels()->pixel(1, 1), uniqueColour(1, 1));
 }
 
 TEST(BitmapContextCreate, CallsWithoutAContextDoNothing) {

@@ -26,7 +26,8 @@ struct Landing {
     int left, top;  // of the 4 x 3 drawn area
 };
 
-Landing landingIn(const CGImageRef& pixels) {
+Landing landingIn(const CGImageRef& image) {
+    const auto pixels = image->pixels();
     Landing found{-1, -1, pixels->width(), pixels->height()};
     for (int y = 0; y < pixels->height(); ++y)
         for (int x = 0; x < pixels->width(); ++x) {
@@ -72,7 +73,7 @@ TEST(BitmapContextSpace, WholeContextDrawIsAnExactCopy) {
     const CGImageRef source = share(makeBitmap(7, 5, uniqueColour));
     CGContextRef context = plainContext(7, 5);
     CGContextDrawImage(context, CGRectMake(0, 0, 7, 5), source);
-    EXPECT_EQ(*CGBitmapContextCreateImage(context), *source);
+    EXPECT_EQ(*CGBitmapContextCreateImage(context)->pixels(), *source->pixels());
     CGContextRelease(context);
 }
 
@@ -108,7 +109,7 @@ TEST_F(ImageContextSpace, FlippingBackStandsTheImageUpAtTheTop) {
     ASSERT_EQ(drawn->CGImage()->width(), 8);
     // At scale 2 the marked pixel is drawn over the top-left 2 x 2 pixels, blended with its
     // neighbours by the filter except at the very corner.
-    const CGImageRef pixels = drawn->CGImage();
+    const auto pixels = drawn->CGImage()->pixels();
     EXPECT_EQ(pixels->pixel(0, 0), kMarker);
     EXPECT_EQ(pixels->pixel(7, 0), kBody);
     EXPECT_EQ(pixels->pixel(0, 5), kBody);
@@ -131,7 +132,7 @@ TEST_F(ImageContextSpace, ContextsNestAndARefusedSizeKeepsBeginAndEndPaired) {
     UIImage* image = UIGraphicsGetImageFromCurrentImageContext();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->size(), CGSizeMake(3, 2));
-    EXPECT_EQ(image->CGImage()->pixel(1, 1), kClear);
+    EXPECT_EQ(image->CGImage()->pixels()->pixel(1, 1), kClear);
     UIGraphicsEndImageContext();
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
 }
@@ -142,8 +143,8 @@ TEST_F(ImageContextSpace, OpaqueContextsStartBlackAndGiveOpaqueImages) {
     UIImage* drawn = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn->CGImage()->pixel(7, 5), (RGBA8{0, 0, 0, 255}));
-    EXPECT_EQ(drawn->CGImage()->pixel(0, 2), kMarker);
+    EXPECT_EQ(drawn->CGImage()->pixels()->pixel(7, 5), (RGBA8{0, 0, 0, 255}));
+    EXPECT_EQ(drawn->CGImage()->pixels()->pixel(0, 2), kMarker);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST_F(FixOrientation, EveryStoredLayoutComesBackAsTheUprightPixels) {
         ASSERT_NE(fixed, nullptr);
         EXPECT_EQ(fixed->imageOrientation(), UIImageOrientationUp);
         EXPECT_EQ(fixed->scale(), 1);
-        EXPECT_EQ(*fixed->CGImage(), upright);
+        EXPECT_EQ(*fixed->CGImage()->pixels(), upright);
     }
 }
 

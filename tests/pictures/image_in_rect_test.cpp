@@ -31,7 +31,7 @@ TEST(ImageInRect, TheRectangleIsMadeIntegralAndCutToTheImage) {
         ASSERT_EQ(part->height(), c.height);
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
-                ASSERT_EQ(part->pixel(x, y), uniqueColour(c.x + x, c.y + y)) << x << "," << y;
+                ASSERT_EQ(part->pixels()->pixel(x, y), uniqueColour(c.x + x, c.y + y)) << x << "," << y;
     }
 }
 
@@ -60,7 +60,7 @@ TEST_F(PNGRepresentation, RoundTripsTheStoredPixelsWithTranslucency) {
     ASSERT_NE(png, nullptr);
     UIImage* back = UIImage::imageWithData(png);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(*back->CGImage(), *stored);
+    EXPECT_EQ(*back->CGImage()->pixels(), *stored->pixels());
     EXPECT_EQ(back->imageOrientation(), UIImageOrientationUp);
     EXPECT_EQ(UIImagePNGRepresentation(nullptr), nullptr);
 }

@@ -35,7 +35,7 @@ TEST_F(JPEGDecode, StoredPixelsComeBackAsWrittenInTheWorkingFormat) {
     EXPECT_EQ(image->imageOrientation(), UIImageOrientationUp);
     ASSERT_EQ(image->CGImage()->width(), 16);
     ASSERT_EQ(image->CGImage()->height(), 8);
-    const RGBA8 left = image->CGImage()->pixel(2, 3), right = image->CGImage()->pixel(13, 3);
+    const RGBA8 left = image->CGImage()->pixels()->pixel(2, 3), right = image->CGImage()->pixels()->pixel(13, 3);
     EXPECT_GT(left.r, 240);
     EXPECT_LT(left.b, 15);
     EXPECT_GT(right.b, 240);

@@ -13,9 +13,7 @@ Bitmap makeBitmap(int width, int height, const std::function<RGBA8(int x, int y)
     return std::move(*bitmap);
 }
 
-std::shared_ptr<const Bitmap> share(Bitmap bitmap) {
-    return std::make_shared<const Bitmap>(std::move(bitmap));
-}
+kt8::gfx::PictureRef share(Bitmap bitmap) { return kt8::gfx::Picture::holding(std::move(bitmap)); }
 
 RGBA8 uniqueColour(int x, int y) {
     return {static_cast<std::uint8_t>(17 * x + 3), static_cast<std::uint8_t>(29 * y + 5),

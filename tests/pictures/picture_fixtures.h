@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
 
 namespace pictures_test {
 
@@ -15,7 +16,8 @@ using kt8::gfx::Bitmap;
 using kt8::gfx::RGBA8;
 
 Bitmap makeBitmap(int width, int height, const std::function<RGBA8(int x, int y)>& colour);
-std::shared_ptr<const Bitmap> share(Bitmap bitmap);
+// The bitmap as an image.
+kt8::gfx::PictureRef share(Bitmap bitmap);
 
 // Every pixel of a different opaque colour, so any misplaced pixel shows.
 RGBA8 uniqueColour(int x, int y);

@@ -49,7 +49,7 @@ TEST_F(Rotation, NoTurnIsAnExactCopy) {
     UIImage* turned = imageRotatedByDegrees(picture, 0);
     ASSERT_NE(turned, nullptr);
     EXPECT_NE(turned, picture);
-    EXPECT_EQ(*turned->CGImage(), *picture->CGImage());
+    EXPECT_EQ(*turned->CGImage()->pixels(), *picture->CGImage()->pixels());
     EXPECT_EQ(turned->imageOrientation(), UIImageOrientationUp);
     EXPECT_EQ(turned->scale(), 1);
 }
@@ -64,7 +64,7 @@ TEST_F(Rotation, QuarterTurnsSwapTheSidesAndGoClockwiseForPositiveAngles) {
         UIImage* turned = imageRotatedByDegrees(markedPicture(), c.degrees);
         ASSERT_NE(turned, nullptr);
         expectCanvasNear(turned, turnedBox(100, 50, DegreesToRadians(c.degrees)));
-        const CGImageRef pixels = turned->CGImage();
+        const auto pixels = turned->CGImage()->pixels();
         EXPECT_EQ(pixels->pixel(c.markerX, c.markerY), kMarker);
         EXPECT_EQ(pixels->pixel(pixels->width() - 1 - c.markerX, c.markerY), kBody);
         EXPECT_EQ(pixels->pixel(c.markerX, pixels->height() - 1 - c.markerY), kBody);
@@ -77,7 +77,7 @@ TEST_F(Rotation, AnEighthTurnLeavesTheCornersTransparent) {
     UIImage* turned = imageRotatedByDegrees(square, 45);
     ASSERT_NE(turned, nullptr);
     expectCanvasNear(turned, turnedBox(100, 100, DegreesToRadians(45)));
-    const CGImageRef pixels = turned->CGImage();
+    const auto pixels = turned->CGImage()->pixels();
     const int right = pixels->width() - 1, bottom = pixels->height() - 1;
     for (auto [x, y] : {std::pair{0, 0}, {right, 0}, {0, bottom}, {right, bottom}, {20, 20}})
         EXPECT_EQ(pixels->pixel(x, y).a, 0) << x << "," << y;
@@ -92,7 +92,7 @@ TEST_F(Rotation, RadiansGoThroughDegrees) {
     UIImage* byDegrees = imageRotatedByDegrees(picture, RadiansToDegrees(0.3f));
     ASSERT_NE(byRadians, nullptr);
     ASSERT_NE(byDegrees, nullptr);
-    EXPECT_EQ(*byRadians->CGImage(), *byDegrees->CGImage());
+    EXPECT_EQ(*byRadians->CGImage()->pixels(), *byDegrees->CGImage()->pixels());
     expectCanvasNear(byRadians, turnedBox(100, 50, 0.30000004f));
     EXPECT_EQ(imageRotatedByRadians(nullptr, 1), nullptr);
 }

@@ -43,7 +43,7 @@ protected:
 UIImage* square(kt8::gfx::Color color) {
     auto bitmap = Bitmap::create(60, 60);
     kt8::gfx::Canvas::create(*bitmap)->fillRect({0, 0, 60, 60}, color);
-    return UIImage::imageWithCGImage(std::make_shared<const Bitmap>(std::move(*bitmap)), 2);
+    return UIImage::imageWithCGImage(kt8::gfx::Picture::holding(std::move(*bitmap)), 2);
 }
 
 // Anti-aliased text in the system blue: blue at full, red low, green between.

@@ -1,0 +1,109 @@
+#include "platform/graphics/picture.h"
+
+#include <cstring>
+
+#include "platform/graphics/bitmap_draw.h"
+#include "platform/graphics/pixel_turn.h"
+
+namespace kt8::gfx {
+
+namespace {
+
+AffineTransform shiftedUp(const AffineTransform& map, int rows) { return then(map, {1, 0, 0, 1, 0, -double(rows)}); }
+
+// The whole-pixel turn that takes a `sourceWidth` by `sourceHeight` bitmap exactly onto a
+// `width` by `height` canvas, if `map` is one.
+std::optional<AffineTransform> fillingTurnOf(const AffineTransform& map, int sourceWidth, int sourceHeight,
+                                             int width, int height) {
+    const std::optional<AffineTransform> turn = wholePixelTurn(map);
+    if (!turn) return std::nullopt;
+    const double x0 = turn->tx, y0 = turn->ty;
+    const double x1 = turn->a * sourceWidth + turn->c * sourceHeight + turn->tx;
+    const double y1 = turn->b * sourceWidth + turn->d * sourceHeight + turn->ty;
+    const bool fills = std::min(x0, x1) == 0 && std::max(x0, x1) == width && std::min(y0, y1) == 0 &&
+                       std::max(y0, y1) == height;
+    return fills ? turn : std::nullopt;
+}
+
+} // namespace
+
+Picture::Picture(int width, int height, bool opaque, PictureRef source, const AffineTransform& sourceToCanvas)
+    : width_(width), height_(height), opaque_(opaque), source_(std::move(source)), sourceToCanvas_(sourceToCanvas) {
+    if (source_ && !opaque_)
+        fillingTurn_ = fillingTurnOf(sourceToCanvas_, source_->width(), source_->height(), width_, height_);
+}
+
+PictureRef Picture::holding(std::shared_ptr<const Bitmap> pixels) {
+    if (!pixels) return nullptr;
+    std::shared_ptr<Picture> picture(new Picture(pixels->width(), pixels->height(), false, nullptr, {}));
+    picture->holding_ = true;
+    picture->pixels_ = std::move(pixels);
+    return picture;
+}
+
+PictureRef Picture::holding(Bitmap&& pixels) { return holding(std::make_shared<const Bitmap>(std::move(pixels))); }
+
+PictureRef Picture::drawing(PictureRef source, const AffineTransform& sourceToCanvas, int width, int height,
+                            bool opaque) {
+    if (!Bitmap::sizeIsAllowed(width, height)) return nullptr;
+    return PictureRef(new Picture(width, height, opaque, std::move(source), sourceToCanvas));
+}
+
+PictureRef Picture::region(const PictureRef& whole, int x, int y, int width, int height) {
+    if (!whole || width <= 0 || height <= 0 || x < 0 || y < 0 || x > whole->width_ - width ||
+        y > whole->height_ - height)
+        return nullptr;
+    if (const std::shared_ptr<const Bitmap> held = whole->pixelsAtHand())
+        return holding(Bitmap::sharedRegion(held, x, y, width, height));
+    return drawing(whole->source_, then(whole->sourceToCanvas_, {1, 0, 0, 1, -double(x), -double(y)}), width,
+                   height, whole->opaque_);
+}
+
+std::shared_ptr<const Bitmap> Picture::pixelsAtHand() const {
+    const std::lock_guard lock(drawn_);
+    return pixels_;
+}
+
+std::shared_ptr<const Bitmap> Picture::pixels() const {
+    const std::lock_guard lock(drawn_);
+    if (!pixels_) {
+        std::optional<Bitmap> canvas = Bitmap::create(width_, height_);
+        if (!canvas) return nullptr;
+        drawRecipe(*canvas, 0);
+        pixels_ = std::make_shared<const Bitmap>(std::move(*canvas));
+    }
+    return pixels_;
+}
+
+void Picture::drawRows(Bitmap& into, int top) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(into.width()) * 4;
+    if (const std::shared_ptr<const Bitmap> held = pixelsAtHand()) {
+        for (int row = 0; row < into.height(); ++row) std::memcpy(into.argbRow(row), held->argbRow(top + row), rowBytes);
+        return;
+    }
+    drawRecipe(into, top);
+}
+
+void Picture::drawRecipe(Bitmap& into, int top) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(into.width()) * 4;
+    for (int row = 0; row < into.height(); ++row) std::memset(into.argbRow(row), 0, rowBytes);
+    if (source_) source_->drawOnto(into, shiftedUp(sourceToCanvas_, top));
+    if (opaque_) makeOpaque(into);
+}
+
+void Picture::drawOnto(Bitmap& target, const AffineTransform& map) const {
+    if (fillingTurn_ && !pixelsAtHand()) {
+        source_->drawOnto(target, then(*fillingTurn_, map));
+        return;
+    }
+    if (const std::shared_ptr<const Bitmap> all = pixels()) drawBitmapMapped(target, *all, map);
+}
+
+void makeOpaque(Bitmap& pixels) {
+    for (int row = 0; row < pixels.height(); ++row) {
+        std::uint32_t* words = pixels.argbRow(row);
+        for (int column = 0; column < pixels.width(); ++column) words[column] |= 0xFF000000u;
+    }
+}
+
+} // namespace kt8::gfx

@@ -1,0 +1,77 @@
+#pragma once
+// Pictures: pixels that never change once made. A picture either holds a bitmap, or is a
+// bitmap drawn onto a cleared canvas through a map, kept as that recipe and drawn only where
+// and when its pixels are wanted. Saving a framed photo turns it upright, turns it by the
+// person's twist onto a larger canvas and keeps a part of that; as recipes, the upright turn
+// and the cut cost nothing, and only the rows kept are drawn, a few at a time, as they are
+// written out. Nothing about the result depends on when it is drawn.
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/geometry.h"
+
+namespace kt8::gfx {
+
+class Picture;
+using PictureRef = std::shared_ptr<const Picture>;
+
+class Picture {
+public:
+    // Nothing for no bitmap.
+    static PictureRef holding(std::shared_ptr<const Bitmap> pixels);
+    static PictureRef holding(Bitmap&& pixels);
+    // `source` (or nothing) drawn source-over, through `sourceToCanvas` (pixel spaces, y down),
+    // onto a canvas of `width` by `height` that starts transparent black. An opaque canvas
+    // starts black and every pixel of it ends opaque. Nothing for a size a bitmap may not have.
+    static PictureRef drawing(PictureRef source, const AffineTransform& sourceToCanvas, int width, int height,
+                              bool opaque);
+    // The part of `whole` at (x, y), `width` by `height` pixels; nothing unless it is non-empty
+    // and wholly inside. Held pixels are shared, not copied.
+    static PictureRef region(const PictureRef& whole, int x, int y, int width, int height);
+
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // A canvas nothing was drawn onto.
+    bool isBlank() const { return !source_ && !holding_; }
+    // Whether every pixel is opaque by construction (an opaque canvas); otherwise unknown.
+    bool opaque() const { return opaque_; }
+    // All the pixels: those held, or the drawing drawn at the first call and kept. Nothing
+    // when the memory cannot be had.
+    std::shared_ptr<const Bitmap> pixels() const;
+    // The pixels when they are held or already drawn, without drawing anything.
+    std::shared_ptr<const Bitmap> pixelsAtHand() const;
+    // Rows [top, top + into.height()) into `into`, which is at most as wide as the picture and
+    // whose rows lie inside it, replacing what was there.
+    void drawRows(Bitmap& into, int top) const;
+    // Composites the picture onto `target` through `map` (the picture's pixel space into the
+    // target's), as drawBitmapMapped does with its pixels.
+    void drawOnto(Bitmap& target, const AffineTransform& map) const;
+
+private:
+    Picture(int width, int height, bool opaque, PictureRef source, const AffineTransform& sourceToCanvas);
+    // The recipe's rows [top, top + into.height()), whatever is held.
+    void drawRecipe(Bitmap& into, int top) const;
+
+    int width_, height_;
+    bool opaque_;
+    bool holding_ = false;
+    // A drawing's recipe; no source means a blank canvas.
+    PictureRef source_;
+    AffineTransform sourceToCanvas_;
+    // Set when the source fills a transparent canvas exactly through a whole-pixel turn: the
+    // canvas then holds the source's pixels moved, and drawing it anywhere is drawing the
+    // source through the turn and on, without the canvas ever being made.
+    std::optional<AffineTransform> fillingTurn_;
+    mutable std::mutex drawn_;
+    mutable std::shared_ptr<const Bitmap> pixels_;
+};
+
+// Every pixel's alpha made full, as an opaque canvas's pixels are whatever was drawn.
+void makeOpaque(Bitmap& pixels);
+
+} // namespace kt8::gfx
