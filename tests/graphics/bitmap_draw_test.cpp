@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/bitmap_draw.h"
@@ -101,6 +102,96 @@ TEST(DrawBitmapMapped, EveryPixelIsTheBilinearSampleTimesTheCoveredShareOverWhat
         }
         // Seven-bit weights and a 32-by-32 grid for the coverage leave a few levels of slack.
         EXPECT_LE(worst, 4.0) << k.name;
+    }
+}
+
+// The drawing's own arithmetic for a wholly covered pixel, restated one channel at a time: the
+// taps weighed by 7-bit fractions of the sample point, rounded back to 8 bits down the columns
+// and then across, and the sample laid over what was there as pixman rounds it.
+std::uint32_t exactPixel(const Bitmap& source, double su, double sv, std::uint32_t under) {
+    const double x0 = std::floor(su), y0 = std::floor(sv);
+    const auto fx = static_cast<std::uint32_t>((su - x0) * 128), fy = static_cast<std::uint32_t>((sv - y0) * 128);
+    const auto tap = [&](double px, double py, int shift) {
+        const int x = std::clamp(static_cast<int>(px), 0, source.width() - 1);
+        return source.argbRow(std::clamp(static_cast<int>(py), 0, source.height() - 1))[x] >> shift & 0xFF;
+    };
+    std::uint32_t sample = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t left = (tap(x0, y0, shift) * (128 - fy) + tap(x0, y0 + 1, shift) * fy + 64) >> 7;
+        const std::uint32_t right = (tap(x0 + 1, y0, shift) * (128 - fy) + tap(x0 + 1, y0 + 1, shift) * fy + 64) >> 7;
+        sample |= ((left * (128 - fx) + right * fx + 64) >> 7) << shift;
+    }
+    const std::uint32_t alpha = sample >> 24;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t t = (under >> shift & 0xFF) * (255 - alpha) + 0x80;
+        out |= std::min<std::uint32_t>((sample >> shift & 0xFF) + ((t + (t >> 8)) >> 8), 255) << shift;
+    }
+    return out;
+}
+
+// Wholly covered pixels are drawn to the bit by the arithmetic above, however the drawing is cut
+// into bands, row groups and column blocks and whichever vector unit does it. The maps are made
+// of shears and quarter turns with few binary digits, so every sample point is exact in fixed
+// point and the expected pixels do not depend on how the points are stepped.
+TEST(DrawBitmapMapped, WhollyCoveredPixelsFollowTheFixedPointArithmeticExactly) {
+    struct Case {
+        const char* name;
+        double shearX, shearY;  // multiples of 1/2048
+        bool quarterTurn;
+        double scale;
+        bool translucent;
+    };
+    const Case cases[] = {
+        {"turned a little", 267.0 / 2048, -135.0 / 2048, false, 1, false},
+        {"turned a little, translucent", -301.0 / 2048, 77.0 / 2048, false, 1, true},
+        {"a quarter turn and a little, down the source's columns", 267.0 / 2048, -135.0 / 2048, true, 1, false},
+        {"a quarter turn and a little, translucent", 129.0 / 2048, 411.0 / 2048, true, 1, true},
+        {"turned and enlarged", 555.0 / 2048, -93.0 / 2048, true, 2, false},
+        {"turned and shrunk", -1001.0 / 2048, 263.0 / 2048, false, 0.5, true},
+    };
+    const int side = 300, sourceWidth = 260, sourceHeight = 230;
+    for (const Case& k : cases) {
+        // A shear along x after one along y has determinant 1; turning and scaling by a power
+        // of two keeps the inverse exact too.
+        AffineTransform map{1 + k.shearX * k.shearY, k.shearY, k.shearX, 1, 0, 0};
+        if (k.quarterTurn) map = {-map.b, map.a, -map.d, map.c, 0, 0};
+        map = {map.a * k.scale, map.b * k.scale, map.c * k.scale, map.d * k.scale, 0, 0};
+        // The source's centre to a point near the target's, an odd number of 1/256ths off.
+        map.tx = side / 2.0 + 3.0 / 256 - (map.a * sourceWidth + map.c * sourceHeight) / 2;
+        map.ty = side / 2.0 - 5.0 / 256 - (map.b * sourceWidth + map.d * sourceHeight) / 2;
+        Bitmap source = patterned(sourceWidth, sourceHeight, 11);
+        if (!k.translucent) {
+            for (int y = 0; y < sourceHeight; ++y)
+                for (int x = 0; x < sourceWidth; ++x) source.argbRow(y)[x] |= 0xFF000000;
+        }
+        Bitmap target = patterned(side, side, 23);
+        const Bitmap before = target.copy();
+        drawBitmapMapped(target, source, map);
+        const double det = map.a * map.d - map.b * map.c;
+        const auto toSource = [&](double x, double y) {
+            const double dx = x - map.tx, dy = y - map.ty;
+            return std::pair{(map.d * dx - map.c * dy) / det, (-map.b * dx + map.a * dy) / det};
+        };
+        const auto inside = [&](double x, double y) {
+            const auto [u, v] = toSource(x, y);
+            return u >= 0 && u <= sourceWidth && v >= 0 && v <= sourceHeight;
+        };
+        int checked = 0, wrong = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                if (!inside(x, y) || !inside(x + 1, y) || !inside(x, y + 1) || !inside(x + 1, y + 1)) continue;
+                const auto [u, v] = toSource(x + 0.5, y + 0.5);
+                const std::uint32_t want = exactPixel(source, u - 0.5, v - 0.5, before.argbRow(y)[x]);
+                ++checked;
+                if (target.argbRow(y)[x] != want && ++wrong <= 3) {
+                    ADD_FAILURE() << k.name << " at " << x << "," << y << ": " << std::hex << target.argbRow(y)[x]
+                                  << " instead of " << want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << k.name;
+        EXPECT_GT(checked, side * side / 8) << k.name;
     }
 }
 
