@@ -5,16 +5,23 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "platform/graphics/parallel.h"
 #include "platform/graphics/pixel_coverage.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KT8_WIDE_VECTORS 1
+#define KT8_AVX512 gnu::target("avx512f,avx512bw,avx512vl,avx512dq")
+#endif
 
 // Saving a framed photo turns 12 megapixels by a few degrees onto a larger canvas, and making
 // a photo upright turns it by quarter turns; both are what a person waits for. So drawing is
 // done here rather than through cairo's general path: rows in bands on every core, each pixel
 // sampled bilinearly from fixed-point coordinates, and only the pixels that the bitmap's edges
 // cross pay for working out how much of them it covers. Every pixel is computed on its own,
-// so how the rows are cut into bands never changes a bit of the result.
+// so how the rows are cut into bands, and the bands into blocks, never changes a bit of the result.
 
 namespace kt8::gfx {
 
@@ -119,6 +126,30 @@ std::uint32_t mix(Words8 above, Words8 below, std::uint16_t fx, std::uint16_t fy
     return pixel;
 }
 
+#ifdef KT8_WIDE_VECTORS
+// Pieces of `mix` for eight sample points at once, each in a 64-bit lane.
+namespace wide {
+
+// Each point's 7-bit weight, repeated over the four 16-bit lanes of its channels.
+[[KT8_AVX512, gnu::always_inline]] inline __m512i weights(__m512i points) {
+    return ((points >> 25) & 0x7F) * 0x0001000100010001;
+}
+
+// The channels of the pixels in the low halves of the lanes, widened to 16 bits.
+[[KT8_AVX512, gnu::always_inline]] inline __m512i channels(__m512i pairs) {
+    return _mm512_cvtepu8_epi16(_mm512_maskz_cvtepi64_epi32(0xFF, pairs));
+}
+
+// (first * (128 - weight) + second * weight) / 128, rounded.
+[[KT8_AVX512, gnu::always_inline]] inline __m512i blend(__m512i first, __m512i second, __m512i weight) {
+    const __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(first, _mm512_sub_epi16(_mm512_set1_epi16(128), weight)),
+                                         _mm512_mullo_epi16(second, weight));
+    return _mm512_srli_epi16(_mm512_add_epi16(sum, _mm512_set1_epi16(64)), 7);
+}
+
+} // namespace wide
+#endif
+
 // Bilinear samples of a bitmap whose edge pixels extend outward without end. Points are in
 // 32.32 fixed point, in pixel-index space (pixel i's centre at i); weights have 7 bits.
 class BilinearSampler {
@@ -144,7 +175,62 @@ public:
         return mix(channelsOf(top[left], top[right]), channelsOf(bottom[left], bottom[right]), fx, fy);
     }
 
+    // Samples at the `count` points from (u, v) on in steps of (du, dv), each over the pixel
+    // from `out` on that is its own.
+    void drawRun(std::uint32_t* out, int count, std::int64_t u, std::int64_t v, std::int64_t du,
+                 std::int64_t dv) const {
+#ifdef KT8_WIDE_VECTORS
+        static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                 __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+        if (wide) {
+            drawRunWide(out, count, u, v, du, dv);
+            return;
+        }
+#endif
+        drawRunNarrow(out, count, u, v, du, dv);
+    }
+
 private:
+    void drawRunNarrow(std::uint32_t* out, int count, std::int64_t u, std::int64_t v, std::int64_t du,
+                       std::int64_t dv) const {
+        for (int k = 0; k < count; ++k) out[k] = over(at(u + k * du, v + k * dv), out[k]);
+    }
+
+#ifdef KT8_WIDE_VECTORS
+    // `drawRunNarrow` eight points at a time: the same arithmetic, to the bit, in the lanes of
+    // AVX-512, which takes a photo's pixels at a fraction of the cost. Where one of the eight
+    // points needs its taps held to the bitmap, the eight are taken one by one.
+    [[KT8_AVX512]] void drawRunWide(std::uint32_t* out, int count, std::int64_t u, std::int64_t v,
+                                    std::int64_t du, std::int64_t dv) const {
+        const __m512i ladder = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0), zero = _mm512_setzero_si512();
+        const __m512i lastX = _mm512_set1_epi64(lastX_), lastY = _mm512_set1_epi64(lastY_);
+        int k = 0;
+        for (; k + 8 <= count; k += 8) {
+            const __m512i us = (u + k * du) + ladder * du, vs = (v + k * dv) + ladder * dv;
+            const __m512i x = us >> 32, y = vs >> 32;
+            if ((_mm512_cmplt_epu64_mask(x, lastX) & _mm512_cmplt_epu64_mask(y, lastY)) != 0xFF) {
+                drawRunNarrow(out + k, 8, u + k * du, v + k * dv, du, dv);
+                continue;
+            }
+            const __m512i offsets = y * rowWords_ + x;
+            const __m512i above = _mm512_mask_i64gather_epi64(zero, 0xFF, offsets, pixels_, 4);
+            const __m512i below = _mm512_mask_i64gather_epi64(zero, 0xFF, offsets, pixels_ + rowWords_, 4);
+            const __m512i wy = wide::weights(vs);
+            const __m512i left = wide::blend(wide::channels(above), wide::channels(below), wy);
+            const __m512i right = wide::blend(wide::channels(above >> 32), wide::channels(below >> 32), wy);
+            const __m256i pixels = _mm512_maskz_cvtepi16_epi8(~0U, wide::blend(left, right, wide::weights(us)));
+            if (_mm256_cmpeq_epi32_mask(_mm256_srli_epi32(pixels, 24), _mm256_set1_epi32(0xFF)) == 0xFF) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), pixels);
+            } else {
+                alignas(32) std::uint32_t samples[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(samples), pixels);
+                for (int i = 0; i < 8; ++i) out[k + i] = over(samples[i], out[k + i]);
+            }
+        }
+        drawRunNarrow(out + k, count - k, u + k * du, v + k * dv, du, dv);
+    }
+#endif
+
     const std::uint32_t* pixels_;
     std::ptrdiff_t rowWords_;
     std::int64_t lastX_, lastY_;
@@ -152,43 +238,72 @@ private:
 
 std::int64_t fixedPoint(double v) { return static_cast<std::int64_t>(std::clamp(v, -kFar, kFar) * 4294967296.0); }
 
-// The general map, for target rows [top, bottom).
+// The general map, for target rows [top, bottom). Along a row, the sample points of a bitmap
+// turned by about a quarter step from one source row to the next, a new page of memory for
+// every pixel; so the wholly covered runs of a group of rows are drawn a block of columns at a
+// time, over which the source rows they read stay in the cache and their pages in the TLB.
 void drawMappedRows(Bitmap& target, const Bitmap& source, const AffineTransform& inverse,
                     const std::array<Point, 4>& corners, int top, int bottom) {
+    // A block is as wide as a row of it takes to cross about 64 source rows, and no narrower
+    // than 64 columns: narrower blocks for little turns would only cut runs that the memory
+    // takes well as they are.
+    constexpr int kGroupRows = 32, kBlockRowsCrossed = 64;
+    const int blockColumns =
+        std::max(64, static_cast<int>(std::min(kBlockRowsCrossed / std::abs(inverse.b), double(target.width()))));
     const BilinearSampler sampler(source);
-    for (int y = top; y < bottom; ++y) {
-        const RowCoverage coverage(corners, y);
-        const int first = std::max(0, coverage.first());
-        const int end = std::min(target.width(), coverage.end());
-        if (coverage.empty() || first >= end) continue;
-        const int fullFirst = std::clamp(coverage.fullFirst(), first, end);
-        const int fullEnd = std::clamp(coverage.fullEnd(), fullFirst, end);
-        std::uint32_t* row = target.argbRow(y);
-        // Sample points are the target pixels' centres taken into the source, half a pixel
-        // back so that whole numbers fall on pixel centres.
-        const Point start = apply(inverse, first + 0.5, y + 0.5);
-        const auto pointOf = [&](int x) {
-            return std::pair{fixedPoint(start.x + inverse.a * (x - first) - 0.5),
-                             fixedPoint(start.y + inverse.b * (x - first) - 0.5)};
-        };
-        const auto drawEdge = [&](int from, int to) {
-            for (int x = from; x < to; ++x) {
-                const auto cover = static_cast<std::uint32_t>(std::lround(coverage.area(x) * 255));
-                if (cover == 0) continue;
-                const auto [u, v] = pointOf(x);
-                const std::uint32_t pixel = sampler.at(u, v);
-                row[x] = over(cover == 255 ? pixel : scaled(pixel, cover), row[x]);
+    // Centres of wholly covered pixels lie inside the source, so their points step from one to
+    // the next without leaving the fixed-point range, and a run's k-th point, k steps on from
+    // its first, is the same whichever block it is drawn in.
+    const std::int64_t du = fixedPoint(inverse.a), dv = fixedPoint(inverse.b);
+    struct Run {
+        std::uint32_t* row;
+        int first, end;
+        std::int64_t u, v;  // the point of `first`
+    };
+    std::array<Run, kGroupRows> runs;
+    for (int groupTop = top; groupTop < bottom; groupTop += kGroupRows) {
+        int runCount = 0, left = target.width(), right = 0;
+        for (int y = groupTop; y < std::min(groupTop + kGroupRows, bottom); ++y) {
+            const RowCoverage coverage(corners, y);
+            const int first = std::max(0, coverage.first());
+            const int end = std::min(target.width(), coverage.end());
+            if (coverage.empty() || first >= end) continue;
+            const int fullFirst = std::clamp(coverage.fullFirst(), first, end);
+            const int fullEnd = std::clamp(coverage.fullEnd(), fullFirst, end);
+            std::uint32_t* row = target.argbRow(y);
+            // Sample points are the target pixels' centres taken into the source, half a pixel
+            // back so that whole numbers fall on pixel centres.
+            const Point start = apply(inverse, first + 0.5, y + 0.5);
+            const auto pointOf = [&](int x) {
+                return std::pair{fixedPoint(start.x + inverse.a * (x - first) - 0.5),
+                                 fixedPoint(start.y + inverse.b * (x - first) - 0.5)};
+            };
+            const auto drawEdge = [&](int from, int to) {
+                for (int x = from; x < to; ++x) {
+                    const auto cover = static_cast<std::uint32_t>(std::lround(coverage.area(x) * 255));
+                    if (cover == 0) continue;
+                    const auto [u, v] = pointOf(x);
+                    const std::uint32_t pixel = sampler.at(u, v);
+                    row[x] = over(cover == 255 ? pixel : scaled(pixel, cover), row[x]);
+                }
+            };
+            drawEdge(first, fullFirst);
+            drawEdge(fullEnd, end);
+            if (fullFirst < fullEnd) {
+                const auto [u, v] = pointOf(fullFirst);
+                runs[runCount++] = {row, fullFirst, fullEnd, u, v};
+                left = std::min(left, fullFirst), right = std::max(right, fullEnd);
             }
-        };
-        drawEdge(first, fullFirst);
-        if (fullFirst < fullEnd) {
-            // Centres of wholly covered pixels lie inside the source, so their points step
-            // from one to the next without leaving the fixed-point range.
-            auto [u, v] = pointOf(fullFirst);
-            const std::int64_t du = fixedPoint(inverse.a), dv = fixedPoint(inverse.b);
-            for (int x = fullFirst; x < fullEnd; ++x, u += du, v += dv) row[x] = over(sampler.at(u, v), row[x]);
         }
-        drawEdge(fullEnd, end);
+        for (int blockLeft = left; blockLeft < right; blockLeft += blockColumns) {
+            for (const Run& run : std::span(runs.data(), runCount)) {
+                const int from = std::max(blockLeft, run.first), to = std::min(blockLeft + blockColumns, run.end);
+                if (from < to) {
+                    sampler.drawRun(run.row + from, to - from, run.u + (from - run.first) * du,
+                                    run.v + (from - run.first) * dv, du, dv);
+                }
+            }
+        }
     }
 }
 
