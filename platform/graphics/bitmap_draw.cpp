@@ -9,6 +9,7 @@
 
 #include "platform/graphics/parallel.h"
 #include "platform/graphics/pixel_coverage.h"
+#include "platform/graphics/pixel_turn.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -49,15 +50,6 @@ std::optional<AffineTransform> inverted(const AffineTransform& m) {
 Point apply(const AffineTransform& m, double x, double y) {
     return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty};
 }
-
-// Single-precision callers turn by quarter turns with sines of about 1e-8 and offsets a few
-// ten-thousandths of a pixel off; those are quarter turns all the same, and are drawn as such.
-double snapped(double v, double tolerance) {
-    const double whole = std::round(v);
-    return std::abs(v - whole) <= tolerance ? whole : v;
-}
-
-bool isUnitOrZero(double v) { return v == 0 || v == 1 || v == -1; }
 
 // Source-over of a translucent premultiplied pixel, rounding as pixman does. Kept out of line:
 // photos are opaque, and with this inlined the compiler turns the loops into vector code that
@@ -310,20 +302,7 @@ void drawMappedRows(Bitmap& target, const Bitmap& source, const AffineTransform&
 // A map made only of quarter turns and mirrors with whole-pixel offsets puts every source pixel
 // exactly on a target pixel: bilinear sampling then copies pixels, and the rectangle's edges lie
 // on pixel edges. That is how photos are turned upright; a loop over tiles does it with the
-// bits the general path gives. Answers the map when it is one of those.
-std::optional<AffineTransform> wholePixelTurn(const AffineTransform& map) {
-    const AffineTransform m{snapped(map.a, 1e-6), snapped(map.b, 1e-6), snapped(map.c, 1e-6),
-                            snapped(map.d, 1e-6), snapped(map.tx, 1e-3), snapped(map.ty, 1e-3)};
-    const bool axisAligned = isUnitOrZero(m.a) && isUnitOrZero(m.b) && isUnitOrZero(m.c) && isUnitOrZero(m.d) &&
-                             std::abs(m.a) + std::abs(m.c) == 1 && std::abs(m.b) + std::abs(m.d) == 1 &&
-                             std::abs(m.a) + std::abs(m.b) == 1;
-    if (!axisAligned || std::abs(m.tx) > kFar || std::abs(m.ty) > kFar || m.tx != std::floor(m.tx) ||
-        m.ty != std::floor(m.ty)) {
-        return std::nullopt;
-    }
-    return m;
-}
-
+// bits the general path gives.
 // A whole-pixel turn `m`, for target rows [top, bottom) and columns [left, right), all of
 // which the source covers.
 void drawTurnRows(Bitmap& target, const Bitmap& source, const AffineTransform& m, int left, int right, int top,
