@@ -139,7 +139,9 @@ void PickKt8(benchmark::State& state) {
         const auto start = Clock::now();
         NSAutoreleasePool pool;
         UIImage* up = screen->fixOrientation(UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(f.photo.string())));
-        if (!up) state.SkipWithError("the photo did not decode");
+        // An upright picture is kept as a recipe until its pixels are wanted, as they are when
+        // the crop view shows it; making them is part of the pick, as it is for the others.
+        if (!up || !up->CGImage()->pixels()) state.SkipWithError("the photo did not decode");
         state.SetIterationTime(seconds(Clock::now() - start));
     }
 }

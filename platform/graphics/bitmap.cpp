@@ -19,6 +19,12 @@ constexpr int bytesPerPixel(PixelFormat format) {
     return 4;
 }
 
+std::size_t wordsFor(std::int64_t width, std::int64_t height, PixelFormat format) {
+    // Within the limits neither the stride nor the byte count can overflow: at most
+    // 32767 * 4 bytes per row and 400 MB in all.
+    return static_cast<std::size_t>(width * bytesPerPixel(format) / 4) * static_cast<std::size_t>(height);
+}
+
 } // namespace
 
 bool Bitmap::sizeIsAllowed(std::int64_t width, std::int64_t height) {
@@ -30,15 +36,30 @@ std::optional<Bitmap> Bitmap::create(std::int64_t width, std::int64_t height, Pi
     if (!sizeIsAllowed(width, height)) {
         return std::nullopt;
     }
-    // Within the limits neither the stride nor the byte count can overflow: at most
-    // 32767 * 4 bytes per row and 400 MB in all.
-    const auto stride = static_cast<int>(width) * bytesPerPixel(format);
-    const auto words = static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(height);
-    Words store = allocateWords(words, true);
+    Words store = allocateWords(wordsFor(width, height, format), true);
     if (!store) {
         return std::nullopt;
     }
-    return Bitmap(static_cast<int>(width), static_cast<int>(height), stride, format, std::move(store));
+    return Bitmap(static_cast<int>(width), static_cast<int>(height), static_cast<int>(width) * bytesPerPixel(format),
+                  format, std::move(store));
+}
+
+std::optional<Bitmap> Bitmap::createFilled(std::int64_t width, std::int64_t height,
+                                           const std::function<bool(Bitmap&)>& fill) {
+    constexpr PixelFormat format = PixelFormat::ARGB32Premultiplied;
+    if (!sizeIsAllowed(width, height)) {
+        return std::nullopt;
+    }
+    const std::size_t words = wordsFor(width, height, format);
+    Words store = allocateWords(words, true, Pages::asFilled);
+    if (!store) {
+        return std::nullopt;
+    }
+    Bitmap bitmap(static_cast<int>(width), static_cast<int>(height), static_cast<int>(width) * bytesPerPixel(format),
+                  format, std::move(store));
+    bool filled = false;
+    fillWithPagesAhead(bitmap.data(), words * 4, [&] { filled = fill(bitmap); });
+    return filled ? std::optional<Bitmap>(std::move(bitmap)) : std::nullopt;
 }
 
 Bitmap::Bitmap(int width, int height, int stride, PixelFormat format, Words words)

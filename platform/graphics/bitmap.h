@@ -3,6 +3,7 @@
 // into a bitmap without copying. Sizes come from outside (image headers, saved settings), so
 // creation is checked and refuses anything empty, absurd or unaddressable instead of trying.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,11 @@ public:
     // of transparent black.
     static std::optional<Bitmap> create(std::int64_t width, std::int64_t height,
                                         PixelFormat format = PixelFormat::ARGB32Premultiplied);
+    // A bitmap that `fill` writes in full, from its first row on, while its memory is being
+    // put in place by another core: how decoders make one. Nothing when the size is refused,
+    // memory cannot be had or `fill` answers false.
+    static std::optional<Bitmap> createFilled(std::int64_t width, std::int64_t height,
+                                              const std::function<bool(Bitmap&)>& fill);
     static bool sizeIsAllowed(std::int64_t width, std::int64_t height);
 
     Bitmap(Bitmap&& other) noexcept;

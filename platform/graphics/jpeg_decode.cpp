@@ -44,13 +44,11 @@ std::optional<DecodedJPEG> decodeJPEG(std::span<const std::uint8_t> bytes) {
         !Bitmap::sizeIsAllowed(width, height)) {
         return std::nullopt;
     }
-    std::optional<Bitmap> bitmap = Bitmap::create(width, height);
+    std::optional<Bitmap> bitmap = Bitmap::createFilled(width, height, [&](Bitmap& pixels) {
+        return tjDecompress2(decompressor.get(), bytes.data(), bytes.size(), pixels.data(), width, pixels.stride(),
+                             height, workingPixelFormat(), TJFLAG_STOPONWARNING) == 0;
+    });
     if (!bitmap) {
-        return std::nullopt;
-    }
-    if (tjDecompress2(decompressor.get(), bytes.data(), bytes.size(), bitmap->data(), width,
-                      bitmap->stride(), height, workingPixelFormat(),
-                      TJFLAG_STOPONWARNING) != 0) {
         return std::nullopt;
     }
     return DecodedJPEG{std::move(*bitmap), readEXIFOrientation(bytes)};

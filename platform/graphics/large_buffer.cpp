@@ -110,7 +110,7 @@ void clear(std::uint8_t* start, std::size_t bytes) {
 }
 
 template <class T>
-LargeBuffer<T> allocate(std::size_t count, bool zeroed) {
+LargeBuffer<T> allocate(std::size_t count, bool zeroed, Pages pages) {
     const std::size_t bytes = count * sizeof(T);
     if (bytes < kMappedFrom) {
         try {
@@ -125,7 +125,7 @@ LargeBuffer<T> allocate(std::size_t count, bool zeroed) {
     if (!memory) return LargeBuffer<T>();
     // Pages that held something before are in place already; a mapping grown or made anew gets
     // the rest. Only what held something needs clearing: fresh pages come zeroed.
-    populate(memory, mapped);
+    if (pages == Pages::upFront) populate(memory, mapped);
     if (zeroed) clear(memory, reused);
     return LargeBuffer<T>(reinterpret_cast<T*>(memory), LargeBufferRelease{mapped, nullptr});
 }
@@ -139,7 +139,30 @@ bool LargeBufferRelease::unmap(void* memory) const noexcept {
     return true;
 }
 
-LargeBuffer<std::uint32_t> allocateWords(std::size_t count, bool zeroed) { return allocate<std::uint32_t>(count, zeroed); }
-LargeBuffer<std::uint8_t> allocateBytes(std::size_t count, bool zeroed) { return allocate<std::uint8_t>(count, zeroed); }
+LargeBuffer<std::uint32_t> allocateWords(std::size_t count, bool zeroed, Pages pages) {
+    return allocate<std::uint32_t>(count, zeroed, pages);
+}
+LargeBuffer<std::uint8_t> allocateBytes(std::size_t count, bool zeroed, Pages pages) {
+    return allocate<std::uint8_t>(count, zeroed, pages);
+}
+
+void fillWithPagesAhead(void* start, std::size_t bytes, const std::function<void()>& fill) {
+    if (bytes < kPopulatedInParallelFrom || workerCount() < 2) {
+        fill();
+        return;
+    }
+    // A step at a time from the front, so that the pages the writer comes to first are there
+    // first; should the writer catch up, it puts its pages in place itself.
+    constexpr std::size_t kStep = std::size_t{1} << 20;
+    auto* first = static_cast<std::uint8_t*>(start);
+    runInParallel(2, [&](int part) {
+        if (part == 0) {
+            fill();
+            return;
+        }
+        for (std::size_t done = 0; done < bytes; done += kStep)
+            ::madvise(first + done, std::min(kStep, bytes - done), MADV_POPULATE_WRITE);
+    });
+}
 
 } // namespace kt8::gfx

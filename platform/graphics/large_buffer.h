@@ -9,6 +9,7 @@
 // one, whose pages are then in place already. Small buffers come from the heap.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace kt8::gfx {
@@ -35,10 +36,19 @@ private:
 template <class T>
 using LargeBuffer = std::unique_ptr<T[], LargeBufferRelease>;
 
+// When the pages of a large buffer are put in place: all at once before it is handed out, or as
+// it is filled (see fillWithPagesAhead).
+enum class Pages { upFront, asFilled };
+
 // Room for `count` elements, zeroed when `zeroed` (mapped memory always is); empty when memory
 // cannot be had.
-LargeBuffer<std::uint32_t> allocateWords(std::size_t count, bool zeroed);
-LargeBuffer<std::uint8_t> allocateBytes(std::size_t count, bool zeroed);
+LargeBuffer<std::uint32_t> allocateWords(std::size_t count, bool zeroed, Pages pages = Pages::upFront);
+LargeBuffer<std::uint8_t> allocateBytes(std::size_t count, bool zeroed, Pages pages = Pages::upFront);
+
+// Runs `fill`, which writes the `bytes` from `start` on from front to back, while another core
+// puts their pages in place ahead of it. A decoder writing a photo keeps one core busy; the
+// other would otherwise sit idle while the writer stops at every fresh page.
+void fillWithPagesAhead(void* start, std::size_t bytes, const std::function<void()>& fill);
 // Memory inside a buffer that `owner` keeps alive, handed out as a buffer of its own.
 inline LargeBuffer<std::uint32_t> borrowWords(std::uint32_t* words, std::shared_ptr<const void> owner) {
     return LargeBuffer<std::uint32_t>(words, LargeBufferRelease{0, std::move(owner)});

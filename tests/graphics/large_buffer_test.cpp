@@ -43,5 +43,24 @@ TEST(LargeBuffer, ABitmapMadeWhereAnotherWasStartsTransparent) {
         ASSERT_TRUE(allZero(reinterpret_cast<const std::uint8_t*>(fresh->argbRow(y)), std::size_t(fresh->width()) * 4)) << y;
 }
 
+// A decoder fills its bitmap while another core puts the pages in place ahead of it; what it
+// wrote is what the bitmap holds, and a failed fill or a refused size gives nothing.
+TEST(LargeBuffer, ABitmapFilledWhileItsPagesArePutInPlaceHoldsWhatWasWritten) {
+    const auto word = [](int x, int y) { return 0xFF000000u | (std::uint32_t(x * 7919 + y * 104729) & 0xFFFFFFu); };
+    const auto filled = Bitmap::createFilled(3000, 1800, [&](Bitmap& pixels) {
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) pixels.argbRow(y)[x] = word(x, y);
+        return true;
+    });
+    ASSERT_TRUE(filled);
+    for (int y = 0; y < filled->height(); ++y)
+        for (int x = 0; x < filled->width(); ++x) ASSERT_EQ(filled->argbRow(y)[x], word(x, y)) << x << "," << y;
+
+    EXPECT_FALSE(Bitmap::createFilled(3000, 1800, [](Bitmap&) { return false; }));
+    bool called = false;
+    EXPECT_FALSE(Bitmap::createFilled(40000, 10, [&](Bitmap&) { return called = true; }));
+    EXPECT_FALSE(called);
+}
+
 } // namespace
 } // namespace kt8::gfx
