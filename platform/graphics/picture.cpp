@@ -28,7 +28,8 @@ std::optional<AffineTransform> fillingTurnOf(const AffineTransform& map, int sou
 } // namespace
 
 Picture::Picture(int width, int height, bool opaque, PictureRef source, const AffineTransform& sourceToCanvas)
-    : width_(width), height_(height), opaque_(opaque), source_(std::move(source)), sourceToCanvas_(sourceToCanvas) {
+    : width_(width), height_(height), opaque_(opaque), blank_(!source), source_(std::move(source)),
+      sourceToCanvas_(sourceToCanvas) {
     if (source_ && !opaque_)
         fillingTurn_ = fillingTurnOf(sourceToCanvas_, source_->width(), source_->height(), width_, height_);
 }
@@ -36,7 +37,7 @@ Picture::Picture(int width, int height, bool opaque, PictureRef source, const Af
 PictureRef Picture::holding(std::shared_ptr<const Bitmap> pixels) {
     if (!pixels) return nullptr;
     std::shared_ptr<Picture> picture(new Picture(pixels->width(), pixels->height(), false, nullptr, {}));
-    picture->holding_ = true;
+    picture->blank_ = false;
     picture->pixels_ = std::move(pixels);
     return picture;
 }
@@ -53,15 +54,17 @@ PictureRef Picture::region(const PictureRef& whole, int x, int y, int width, int
     if (!whole || width <= 0 || height <= 0 || x < 0 || y < 0 || x > whole->width_ - width ||
         y > whole->height_ - height)
         return nullptr;
-    if (const std::shared_ptr<const Bitmap> held = whole->pixelsAtHand())
-        return holding(Bitmap::sharedRegion(held, x, y, width, height));
-    return drawing(whole->source_, then(whole->sourceToCanvas_, {1, 0, 0, 1, -double(x), -double(y)}), width,
+    const auto [held, source] = whole->madeSoFar();
+    if (held) return holding(Bitmap::sharedRegion(held, x, y, width, height));
+    return drawing(source, then(whole->sourceToCanvas_, {1, 0, 0, 1, -double(x), -double(y)}), width,
                    height, whole->opaque_);
 }
 
-std::shared_ptr<const Bitmap> Picture::pixelsAtHand() const {
+std::shared_ptr<const Bitmap> Picture::pixelsAtHand() const { return madeSoFar().pixels; }
+
+Picture::Made Picture::madeSoFar() const {
     const std::lock_guard lock(drawn_);
-    return pixels_;
+    return {pixels_, source_};
 }
 
 std::shared_ptr<const Bitmap> Picture::pixels() const {
@@ -69,34 +72,38 @@ std::shared_ptr<const Bitmap> Picture::pixels() const {
     if (!pixels_) {
         std::optional<Bitmap> canvas = Bitmap::create(width_, height_);
         if (!canvas) return nullptr;
-        drawRecipe(*canvas, 0);
+        drawRecipe(*canvas, 0, source_);
         pixels_ = std::make_shared<const Bitmap>(std::move(*canvas));
+        // The pixels are all that is needed from now on; the source may be large.
+        source_ = nullptr;
     }
     return pixels_;
 }
 
 void Picture::drawRows(Bitmap& into, int top) const {
     const std::size_t rowBytes = static_cast<std::size_t>(into.width()) * 4;
-    if (const std::shared_ptr<const Bitmap> held = pixelsAtHand()) {
+    const auto [held, source] = madeSoFar();
+    if (held) {
         for (int row = 0; row < into.height(); ++row) std::memcpy(into.argbRow(row), held->argbRow(top + row), rowBytes);
         return;
     }
-    drawRecipe(into, top);
+    drawRecipe(into, top, source);
 }
 
-void Picture::drawRecipe(Bitmap& into, int top) const {
+void Picture::drawRecipe(Bitmap& into, int top, const PictureRef& source) const {
     const std::size_t rowBytes = static_cast<std::size_t>(into.width()) * 4;
     for (int row = 0; row < into.height(); ++row) std::memset(into.argbRow(row), 0, rowBytes);
-    if (source_) source_->drawOnto(into, shiftedUp(sourceToCanvas_, top));
+    if (source) source->drawOnto(into, shiftedUp(sourceToCanvas_, top));
     if (opaque_) makeOpaque(into);
 }
 
 void Picture::drawOnto(Bitmap& target, const AffineTransform& map) const {
-    if (fillingTurn_ && !pixelsAtHand()) {
-        source_->drawOnto(target, then(*fillingTurn_, map));
+    const auto [held, source] = madeSoFar();
+    if (!held && fillingTurn_) {
+        source->drawOnto(target, then(*fillingTurn_, map));
         return;
     }
-    if (const std::shared_ptr<const Bitmap> all = pixels()) drawBitmapMapped(target, *all, map);
+    if (const std::shared_ptr<const Bitmap> all = held ? held : pixels()) drawBitmapMapped(target, *all, map);
 }
 
 void makeOpaque(Bitmap& pixels) {

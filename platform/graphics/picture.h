@@ -37,7 +37,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     // A canvas nothing was drawn onto.
-    bool isBlank() const { return !source_ && !holding_; }
+    bool isBlank() const { return blank_; }
     // Whether every pixel is opaque by construction (an opaque canvas); otherwise unknown.
     bool opaque() const { return opaque_; }
     // All the pixels: those held, or the drawing drawn at the first call and kept. Nothing
@@ -54,14 +54,21 @@ public:
 
 private:
     Picture(int width, int height, bool opaque, PictureRef source, const AffineTransform& sourceToCanvas);
-    // The recipe's rows [top, top + into.height()), whatever is held.
-    void drawRecipe(Bitmap& into, int top) const;
+    struct Made {
+        std::shared_ptr<const Bitmap> pixels;
+        PictureRef source;
+    };
+    // The pixels if they are made, else the source to make them from (as it is let go once
+    // they are made).
+    Made madeSoFar() const;
+    // Rows [top, top + into.height()) of the recipe drawn from `source`.
+    void drawRecipe(Bitmap& into, int top, const PictureRef& source) const;
 
     int width_, height_;
     bool opaque_;
-    bool holding_ = false;
-    // A drawing's recipe; no source means a blank canvas.
-    PictureRef source_;
+    bool blank_;
+    // A drawing's recipe, until its pixels are made; no source means a blank canvas.
+    mutable PictureRef source_;
     AffineTransform sourceToCanvas_;
     // Set when the source fills a transparent canvas exactly through a whole-pixel turn: the
     // canvas then holds the source's pixels moved, and drawing it anywhere is drawing the

@@ -71,6 +71,11 @@ TEST(Picture, ADrawingAskedForWholeInRowsOrInPartsIsTheDrawingMadeAtOnce) {
     EXPECT_EQ(part->pixelsAtHand(), nullptr);
     EXPECT_LE(largestDifference(*part->pixels(), expected, 11, 13), kRoundingLevels);
     EXPECT_EQ(*drawing->pixels(), expected);
+    // Once made, the pixels are all a drawing needs: a photo it was drawn from is let go.
+    EXPECT_EQ(source.use_count(), 1);
+    Bitmap again = *Bitmap::create(80, 70);
+    drawing->drawRows(again, 0);
+    EXPECT_EQ(again, expected);
 }
 
 TEST(Picture, ACanvasAQuarterTurnFillsIsDrawnFromItsSourceOnlyWhenThatGivesTheSamePixels) {
