@@ -38,8 +38,6 @@ public:
     int height() const { return height_; }
     // A canvas nothing was drawn onto.
     bool isBlank() const { return blank_; }
-    // Whether every pixel is opaque by construction (an opaque canvas); otherwise unknown.
-    bool opaque() const { return opaque_; }
     // All the pixels: those held, or the drawing drawn at the first call and kept. Nothing
     // when the memory cannot be had.
     std::shared_ptr<const Bitmap> pixels() const;
