@@ -33,16 +33,22 @@ Channels channelsOf(std::uint32_t argb) {
 // What the drawing should give, worked out independently in floating point: the source's pixel
 // centres sampled bilinearly with its edges extended, times the share of the target pixel that
 // the mapped source rectangle covers (counted on a fine grid), over what was there.
-Channels expectedPixel(const Bitmap& source, const AffineTransform& m, Channels under, int x, int y) {
+// A target point taken back into the source through the inverse of `m`.
+std::pair<double, double> sourcePointOf(const AffineTransform& m, double tx, double ty) {
     const double det = m.a * m.d - m.b * m.c;
-    const auto toSource = [&](double tx, double ty) {
-        const double dx = tx - m.tx, dy = ty - m.ty;
-        return std::pair{(m.d * dx - m.c * dy) / det, (-m.b * dx + m.a * dy) / det};
-    };
-    const auto covers = [&](double tx, double ty) {
-        const auto [u, v] = toSource(tx, ty);
-        return u >= 0 && u <= source.width() && v >= 0 && v <= source.height();
-    };
+    const double dx = tx - m.tx, dy = ty - m.ty;
+    return {(m.d * dx - m.c * dy) / det, (-m.b * dx + m.a * dy) / det};
+}
+
+// Whether a target point lies on the source rectangle drawn through `m`.
+bool onSource(const AffineTransform& m, int sourceWidth, int sourceHeight, double tx, double ty) {
+    const auto [u, v] = sourcePointOf(m, tx, ty);
+    return u >= 0 && u <= sourceWidth && v >= 0 && v <= sourceHeight;
+}
+
+Channels expectedPixel(const Bitmap& source, const AffineTransform& m, Channels under, int x, int y) {
+    const auto toSource = [&](double tx, double ty) { return sourcePointOf(m, tx, ty); };
+    const auto covers = [&](double tx, double ty) { return onSource(m, source.width(), source.height(), tx, ty); };
     constexpr int kGrid = 32;
     int inside = 0;
     // The mapped rectangle is convex: with all four corners of the pixel in it, so is the pixel.
@@ -168,20 +174,12 @@ TEST(DrawBitmapMapped, WhollyCoveredPixelsFollowTheFixedPointArithmeticExactly) 
         Bitmap target = patterned(side, side, 23);
         const Bitmap before = target.copy();
         drawBitmapMapped(target, source, map);
-        const double det = map.a * map.d - map.b * map.c;
-        const auto toSource = [&](double x, double y) {
-            const double dx = x - map.tx, dy = y - map.ty;
-            return std::pair{(map.d * dx - map.c * dy) / det, (-map.b * dx + map.a * dy) / det};
-        };
-        const auto inside = [&](double x, double y) {
-            const auto [u, v] = toSource(x, y);
-            return u >= 0 && u <= sourceWidth && v >= 0 && v <= sourceHeight;
-        };
+        const auto inside = [&](double x, double y) { return onSource(map, sourceWidth, sourceHeight, x, y); };
         int checked = 0, wrong = 0;
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
                 if (!inside(x, y) || !inside(x + 1, y) || !inside(x, y + 1) || !inside(x + 1, y + 1)) continue;
-                const auto [u, v] = toSource(x + 0.5, y + 0.5);
+                const auto [u, v] = sourcePointOf(map, x + 0.5, y + 0.5);
                 const std::uint32_t want = exactPixel(source, u - 0.5, v - 0.5, before.argbRow(y)[x]);
                 ++checked;
                 if (target.argbRow(y)[x] != want && ++wrong <= 3) {
