@@ -9,6 +9,11 @@ namespace kt8::gfx {
 
 namespace {
 
+// Recipes are kept only so deep. A program that keeps drawing its last picture into a new one
+// gets its pictures made as it goes, rather than a chain that would one day be made all at once,
+// one nested call per picture.
+constexpr int kDeepestRecipe = 8;
+
 AffineTransform shiftedUp(const AffineTransform& map, int rows) { return then(map, {1, 0, 0, 1, 0, -double(rows)}); }
 
 // The whole-pixel turn that takes a `sourceWidth` by `sourceHeight` bitmap exactly onto a
@@ -47,7 +52,10 @@ PictureRef Picture::holding(Bitmap&& pixels) { return holding(std::make_shared<c
 PictureRef Picture::drawing(PictureRef source, const AffineTransform& sourceToCanvas, int width, int height,
                             bool opaque) {
     if (!Bitmap::sizeIsAllowed(width, height)) return nullptr;
-    return PictureRef(new Picture(width, height, opaque, std::move(source), sourceToCanvas));
+    if (source && source->depth_ >= kDeepestRecipe) source = holding(source->pixels());
+    std::shared_ptr<Picture> picture(new Picture(width, height, opaque, std::move(source), sourceToCanvas));
+    if (picture->source_) picture->depth_ = picture->source_->depth_ + 1;
+    return picture;
 }
 
 PictureRef Picture::region(const PictureRef& whole, int x, int y, int width, int height) {

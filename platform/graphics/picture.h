@@ -65,6 +65,8 @@ private:
     int width_, height_;
     bool opaque_;
     bool blank_;
+    // How many recipes lie under this one: none for held pixels or a blank canvas.
+    int depth_ = 0;
     // A drawing's recipe, until its pixels are made; no source means a blank canvas.
     mutable PictureRef source_;
     AffineTransform sourceToCanvas_;

@@ -2,8 +2,10 @@
 // they are asked for: whole, a few rows at a time, in parts, or written out as a PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/graphics/bitmap_draw.h"
 #include "platform/graphics/picture.h"
@@ -108,6 +110,19 @@ TEST(Picture, ACanvasAQuarterTurnFillsIsDrawnFromItsSourceOnlyWhenThatGivesTheSa
         EXPECT_LE(largestDifference(rows, expected), kRoundingLevels);
         EXPECT_EQ(turned->pixelsAtHand() == nullptr, c.drawnThroughSource);
     }
+}
+
+TEST(Picture, AChainOfDrawingsIsMadeAsItGrowsAndEndsAsDrawingEachAtOnceWould) {
+    const AffineTransform nudge = turnedAbout(0.01, 15, 12, 15.25, 12);
+    Bitmap expected = patterned(30, 24);
+    PictureRef last = Picture::holding(expected.copy());
+    std::vector<PictureRef> chain;
+    for (int i = 0; i < 40; ++i) {
+        expected = drawnAtOnce(expected, nudge, 30, 24);
+        chain.push_back(last = Picture::drawing(last, nudge, 30, 24, false));
+    }
+    EXPECT_TRUE(std::any_of(chain.begin(), chain.end(), [](const PictureRef& p) { return p->pixelsAtHand() != nullptr; }));
+    EXPECT_EQ(*last->pixels(), expected);
 }
 
 TEST(Picture, AnOpaqueCanvasEndsOpaqueEverywhereAndBlackWhereNothingWasDrawn) {
