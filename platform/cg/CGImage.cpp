@@ -56,5 +56,5 @@ CGImageRef CGImageCreateWithImageInRect(const CGImageRef& image, CGRect rect) {
         return nullptr;
     // An image's pixels never change, so the part shares them with the whole, as the device does.
     return kt8::gfx::Picture::region(image, int(cut.origin.x), int(cut.origin.y), int(cut.size.width),
-                                          int(cut.size.height));
+                                     int(cut.size.height));
 }
