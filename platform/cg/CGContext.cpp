@@ -34,21 +34,15 @@ AffineTransform toGfx(CGAffineTransform t) {
     return {double(t.a), double(t.b), double(t.c), double(t.d), double(t.tx), double(t.ty)};
 }
 
-// The pixels to draw into: the recorded drawing made, or a copy of the pixels while an image
-// still shares them; nothing when the memory cannot be had.
+// The pixels to draw into, copied first from the recorded drawing made or from pixels an image
+// still shares; nothing when the memory cannot be had.
 Bitmap* drawablePixels(CGContextRef context) {
-    if (!context->pixels) {
-        const std::shared_ptr<const Bitmap> drawn = context->content->pixels();
-        std::optional<Bitmap> copy = drawn ? kt8::gfx::copyRegion(*drawn, 0, 0, drawn->width(), drawn->height())
-                                           : std::nullopt;
-        if (!copy) return nullptr;
-        context->pixels = std::make_shared<Bitmap>(std::move(*copy));
-    } else if (context->pixels.use_count() > 1) {
-        const Bitmap& shared = *context->pixels;
-        std::optional<Bitmap> copy = kt8::gfx::copyRegion(shared, 0, 0, shared.width(), shared.height());
-        if (!copy) return nullptr;
-        context->pixels = std::make_shared<Bitmap>(std::move(*copy));
-    }
+    if (context->pixels && context->pixels.use_count() == 1) return context->pixels.get();
+    const std::shared_ptr<const Bitmap> drawn = context->pixels ? context->pixels : context->content->pixels();
+    std::optional<Bitmap> copy = drawn ? kt8::gfx::copyRegion(*drawn, 0, 0, drawn->width(), drawn->height())
+                                       : std::nullopt;
+    if (!copy) return nullptr;
+    context->pixels = std::make_shared<Bitmap>(std::move(*copy));
     return context->pixels.get();
 }
 
