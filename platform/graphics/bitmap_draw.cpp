@@ -331,10 +331,8 @@ void drawTurnRows(Bitmap& target, const Bitmap& source, const AffineTransform& m
 // Runs `drawRows(top, bottom)` over [top, bottom) in bands, one per core when the drawing is large.
 template <class DrawRows>
 void inBands(int top, int bottom, std::int64_t pixels, DrawRows drawRows) {
-    const int bands = pixels >= kPixelsPerBand ? std::min(workerCount(), bottom - top) : 1;
-    runInParallel(bands, [&](int band) {
-        const std::int64_t rows = bottom - top;
-        drawRows(top + static_cast<int>(rows * band / bands), top + static_cast<int>(rows * (band + 1) / bands));
+    runInShares(static_cast<std::size_t>(bottom - top), pixels >= kPixelsPerBand, [&](std::size_t first, std::size_t end) {
+        drawRows(top + static_cast<int>(first), top + static_cast<int>(end));
     });
 }
 

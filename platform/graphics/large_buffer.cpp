@@ -19,16 +19,15 @@ constexpr std::size_t kMappedFrom = std::size_t{2} << 20;
 constexpr std::size_t kPopulatedInParallelFrom = std::size_t{8} << 20;
 constexpr std::size_t kPage = 4096;
 
+// Puts the pages of `bytes` from `start` (a page boundary) in place. A kernel without
+// MADV_POPULATE_WRITE refuses it, and the pages then come as they are first written.
+void putPagesInPlace(std::uint8_t* start, std::size_t bytes) { ::madvise(start, bytes, MADV_POPULATE_WRITE); }
+
 // Puts the pages of a mapping in place, a share on each core; pages already there only cost a
-// look. A kernel without MADV_POPULATE_WRITE refuses it, and the pages then come as they are
-// first written.
+// look.
 void populate(std::uint8_t* start, std::size_t bytes) {
-    const std::size_t pages = bytes / kPage;
-    const int parts = bytes >= kPopulatedInParallelFrom ? workerCount() : 1;
-    runInParallel(parts, [&](int part) {
-        const std::size_t first = pages * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
-        const std::size_t end = pages * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
-        if (end > first) ::madvise(start + first * kPage, (end - first) * kPage, MADV_POPULATE_WRITE);
+    runInShares(bytes / kPage, bytes >= kPopulatedInParallelFrom, [&](std::size_t first, std::size_t end) {
+        putPagesInPlace(start + first * kPage, (end - first) * kPage);
     });
 }
 
@@ -101,12 +100,8 @@ private:
 
 // Clears memory that held someone's pixels before, a share on each core.
 void clear(std::uint8_t* start, std::size_t bytes) {
-    const int parts = bytes >= kPopulatedInParallelFrom ? workerCount() : 1;
-    runInParallel(parts, [&](int part) {
-        const std::size_t first = bytes * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
-        const std::size_t end = bytes * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
-        std::memset(start + first, 0, end - first);
-    });
+    runInShares(bytes, bytes >= kPopulatedInParallelFrom,
+                [&](std::size_t first, std::size_t end) { std::memset(start + first, 0, end - first); });
 }
 
 template <class T>
@@ -160,8 +155,7 @@ void fillWithPagesAhead(void* start, std::size_t bytes, const std::function<void
             fill();
             return;
         }
-        for (std::size_t done = 0; done < bytes; done += kStep)
-            ::madvise(first + done, std::min(kStep, bytes - done), MADV_POPULATE_WRITE);
+        for (std::size_t done = 0; done < bytes; done += kStep) putPagesInPlace(first + done, std::min(kStep, bytes - done));
     });
 }
 
