@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/device/LibraryLoader.h"
+#include "platform/system/LibraryLoader.h"
 
 namespace kt8::bench {
 

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "platform/foundation/AtomicWrite.h"
-#include "platform/frontends/LaunchEnvironment.h"
-#include "platform/frontends/ScriptPlayer.h"
+#include "platform/system/LaunchEnvironment.h"
+#include "platform/system/ScriptPlayer.h"
 
 namespace kt8 {
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/frontends/FileDrop.h"
-#include "platform/frontends/LaunchEnvironment.h"
+#include "platform/system/LaunchEnvironment.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 

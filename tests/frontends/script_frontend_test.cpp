@@ -4,7 +4,7 @@
 
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/frontends/LaunchEnvironment.h"
+#include "platform/system/LaunchEnvironment.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/uikit/UIScreen.h"
 #include "tests/support/HostProcess.h"

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/frontends/Script.h"
+#include "platform/system/Script.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/frontends/ScriptPlayer.h"
+#include "platform/system/ScriptPlayer.h"
 #include "platform/graphics/png_codec.h"
 #include "tests/frontends/TestScreen.h"
 #include "tests/support/Json.h"

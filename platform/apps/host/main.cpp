@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/device/DeviceLayout.h"
-#include "platform/device/HostApp.h"
+#include "platform/apps/host/HostApp.h"
 #include "tools/common/CommandLine.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/frontends/ScriptPlayer.h"
+#include "platform/system/ScriptPlayer.h"
 
 #include <cmath>
 
 #include "platform/foundation/AtomicWrite.h"
-#include "platform/frontends/ElementFinder.h"
-#include "platform/frontends/ViewDump.h"
+#include "platform/system/ElementFinder.h"
+#include "platform/system/ViewDump.h"
 #include "platform/graphics/png_codec.h"
 
 namespace kt8 {

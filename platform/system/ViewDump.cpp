@@ -1,7 +1,7 @@
-#include "platform/frontends/ViewDump.h"
+#include "platform/system/ViewDump.h"
 
-#include "platform/device/ViewTreeJSON.h"
-#include "platform/frontends/ElementFinder.h"
+#include "platform/system/ViewTreeJSON.h"
+#include "platform/system/ElementFinder.h"
 #include "platform/uikit/UIControl.h"
 
 namespace kt8 {

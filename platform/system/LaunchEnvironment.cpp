@@ -1,4 +1,4 @@
-#include "platform/frontends/LaunchEnvironment.h"
+#include "platform/system/LaunchEnvironment.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "platform/frontends/Script.h"
+#include "platform/system/Script.h"
 
 #include <charconv>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/frontends/Script.h"
+#include "platform/system/Script.h"
 #include "platform/uikit/UIApplication.h"
 
 namespace kt8 {

@@ -1,4 +1,4 @@
-#include "platform/frontends/ElementFinder.h"
+#include "platform/system/ElementFinder.h"
 
 #include <cstring>
 

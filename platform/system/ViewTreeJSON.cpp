@@ -1,4 +1,4 @@
-#include "platform/device/ViewTreeJSON.h"
+#include "platform/system/ViewTreeJSON.h"
 
 #include <charconv>
 #include <cmath>

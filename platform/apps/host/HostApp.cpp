@@ -1,8 +1,8 @@
-#include "platform/device/HostApp.h"
+#include "platform/apps/host/HostApp.h"
 
 #include <dlfcn.h>
 
-#include "platform/device/ViewTreeJSON.h"
+#include "platform/system/ViewTreeJSON.h"
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSLog.h"

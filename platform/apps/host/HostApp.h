@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/device/DeviceModel.h"
-#include "platform/device/LibraryLoader.h"
+#include "platform/system/LibraryLoader.h"
 
 namespace kt8 {
 
