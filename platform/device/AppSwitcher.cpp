@@ -13,6 +13,7 @@ namespace {
 constexpr double kCardGap = 20;          // between cards and beside the outer ones
 constexpr double kVerticalMargin = 24;   // above the cards and below the names
 constexpr double kLargestCardFraction = 0.5;  // of the screen, when there is room
+constexpr double kNarrowestCard = 48;         // still shows what the app was doing
 constexpr double kIconGap = 10;          // between a card and its icon
 constexpr double kIconSide = 40;
 constexpr double kLabelGap = 4;
@@ -50,13 +51,17 @@ std::optional<AppSwitcher::Layout> AppSwitcher::layOut() const {
     const double height = points_.height;
     if (cards_.empty() || !std::isfinite(width) || !std::isfinite(height)) return std::nullopt;
     // Cards keep the screen's shape and shrink until they all fit across and the tallest column
-    // of card, icon and name fits down.
-    const auto count = static_cast<double>(cards_.size());
+    // of card, icon and name fits down; those that would have to be narrower still are left out,
+    // the least recently used first.
+    const double fitAtNarrowest = std::floor((width - kCardGap) / (kNarrowestCard + kCardGap));
+    if (!(fitAtNarrowest >= 1)) return std::nullopt;
+    Layout layout;
+    layout.shown = std::min(cards_.size(), static_cast<std::size_t>(std::min(fitAtNarrowest, 1e6)));
+    const auto count = static_cast<double>(layout.shown);
     const double fitsAcross = (width - (count + 1) * kCardGap) / count / width;
     const double fitsDown = (height - 2 * kVerticalMargin - kBelowCard) / height;
     const double fraction = std::min({kLargestCardFraction, fitsAcross, fitsDown});
     if (!(fraction > 0)) return std::nullopt;
-    Layout layout;
     layout.cardWidth = width * fraction;
     layout.cardHeight = height * fraction;
     layout.pitch = layout.cardWidth + kCardGap;
@@ -67,7 +72,7 @@ std::optional<AppSwitcher::Layout> AppSwitcher::layOut() const {
 
 std::optional<gfx::Rect> AppSwitcher::cardFrame(std::size_t index) const {
     const std::optional<Layout> layout = layOut();
-    if (!layout || index >= cards_.size()) return std::nullopt;
+    if (!layout || index >= layout->shown) return std::nullopt;
     return gfx::Rect{layout->left + static_cast<double>(index) * layout->pitch, layout->top, layout->cardWidth,
                      layout->cardHeight};
 }
@@ -94,12 +99,13 @@ std::optional<gfx::Rect> AppSwitcher::closeBadgeFrame(std::size_t index) const {
 }
 
 SwitcherHit AppSwitcher::hitAt(gfx::Point point) const {
-    if (!layOut()) return {};
-    for (std::size_t index = 0; index < cards_.size(); ++index) {
+    const std::optional<Layout> layout = layOut();
+    if (!layout) return {};
+    for (std::size_t index = 0; index < layout->shown; ++index) {
         const gfx::Rect card = *cardFrame(index);
         if (withinReach({card.x, card.y}, point)) return {SwitcherHit::Kind::Quit, index};
     }
-    for (std::size_t index = 0; index < cards_.size(); ++index) {
+    for (std::size_t index = 0; index < layout->shown; ++index) {
         if (rectContains(*cardFrame(index), point) || rectContains(*iconFrame(index), point) ||
             rectContains(*labelFrame(index), point)) {
             return {SwitcherHit::Kind::Open, index};

@@ -1,7 +1,8 @@
 #pragma once
 // The device's app switcher: the running apps as cards side by side over the dimmed wallpaper,
 // each card the app's last frame shrunk, with its icon and name below and a close badge ("×" in
-// a circle) on its top-left corner. The cards shrink so that all of them fit on the screen.
+// a circle) on its top-left corner. The cards shrink so that all of them fit on the screen; when
+// even the narrowest cards would not, the last ones given are left out.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -36,7 +37,8 @@ public:
     // `points` is the screen as it is held now; `scale` is pixels per point.
     AppSwitcher(gfx::Size points, double scale);
 
-    // Left to right as given: the device passes the most recently used app first.
+    // Left to right as given: the device passes the most recently used app first, so the cards
+    // left out on a crowded screen are the least recently used.
     void setCards(std::vector<SwitcherCard> cards);
 
     std::size_t cardCount() const { return cards_.size(); }
@@ -62,6 +64,7 @@ private:
         double cardWidth = 0;
         double cardHeight = 0;
         double pitch = 0;       // from one card's left edge to the next one's
+        std::size_t shown = 0;  // the first cards, as many as fit
     };
     std::optional<Layout> layOut() const;
 
