@@ -1,16 +1,27 @@
 #include "platform/system/LaunchEnvironment.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "platform/device/DeviceModel.h"
-#include "platform/device/PhotoAlbum.h"
+#include "platform/device/DeviceLayout.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/frontends/FileDrop.h"
+#include "platform/system/LibraryLoader.h"
 #include "platform/uikit/UIScreen.h"
 
 namespace kt8 {
+
+namespace {
+
+std::string environment(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+}  // namespace
 
 void prepareLaunchEnvironment() {
     if (const char* device = std::getenv("KT8_DEVICE"); device && *device) setDeviceRoot(device);
@@ -25,12 +36,14 @@ void prepareLaunchEnvironment() {
     screen.scale = traits.scale;
     screen.idiom = traits.idiom;
     configureScreen(screen);
-    NSBundle::setMainBundlePath("/Applications/Keytint8Settings.app");
-    // A picture dropped on the window joins the album as `kt8 device add-photo` would add it.
-    setFileDropHandler([](const std::string& hostPath) {
-        std::string error;
-        if (!addPhotoToAlbum(hostPath, deviceRoot(), &error)) std::cerr << "not added to the album: " << error << "\n";
-    });
+    NSBundle::setMainBundlePath(environment("KT8_BUNDLE", kAppBundleFolder));
+
+    // As on the device, the keyboard framework is there before the loader runs, and the loader
+    // runs before the app's own code: a library's hooks are in place for the app's first keyboard.
+    loadKeyboardFramework(traits.keyboard);
+    loadSubstrateLibraries(HostIdentity{
+        std::filesystem::path(environment("KT8_EXECUTABLE", "Keytint8Settings")).filename().string(),
+        {environment("KT8_BUNDLE_ID", "com.duskfox.ktint8settings"), "com.apple.UIKit", "com.apple.Foundation", "com.apple.CoreGraphics"}});
 }
 
 }  // namespace kt8

@@ -23,8 +23,11 @@ constexpr const char* kUsage =
     "                                                        save PHOTO framed as the image screen would\n"
     "  host [--device DIR] [--arch 32|64] [host options]     start a host app that builds a keyboard\n"
     "                                                        (see kt8-host --help)\n"
-    "  run [--device DIR] [--model phone|pad]               open the settings app in a window; without a\n"
-    "                                                        display, play a demo and keep its screenshots\n"
+    "  run [--device DIR] [--model phone|pad] [--script FILE]\n"
+    "                                                        the device in a window, the settings app in\n"
+    "                                                        front; with --script, play a device script\n"
+    "                                                        without a window; with neither a script nor a\n"
+    "                                                        display, play a tour on a device of its own\n"
     "  settings [--device DIR] [--model phone|pad] --script FILE\n"
     "                                                        play an automation script in the settings app\n"
     "                                                        (screenshots and dumps go to the current folder)\n"
@@ -146,19 +149,19 @@ bool haveDisplay() {
     return false;
 }
 
-struct SettingsOptions {
+struct DeviceOptions {
     std::optional<std::string> device, model, script;
 };
 
-// Reads --device, --model and, where allowed, --script; nothing after a message when they are bad.
-std::optional<SettingsOptions> settingsOptions(kt8::cli::Arguments& args, bool allowScript) {
-    SettingsOptions options;
+// Reads --device, --model and --script; nothing after a message when they are bad.
+std::optional<DeviceOptions> deviceOptions(kt8::cli::Arguments& args) {
+    DeviceOptions options;
     while (!args.empty()) {
         const std::string option = args.take();
         std::optional<std::string>* slot = option == "--device" ? &options.device
                                          : option == "--model"  ? &options.model
-                                         : option == "--script" && allowScript ? &options.script
-                                                                                : nullptr;
+                                         : option == "--script" ? &options.script
+                                                                : nullptr;
         if (!slot) {
             kt8::cli::fail("unknown option " + option);
             return std::nullopt;
@@ -172,42 +175,51 @@ std::optional<SettingsOptions> settingsOptions(kt8::cli::Arguments& args, bool a
     return options;
 }
 
-// Replaces kt8 with the settings app on the device, run by the named front end.
-int launchSettings(const SettingsOptions& options, const char* frontEnd, const std::optional<fs::path>& script) {
-    const auto root = resolveDevice(options.device);
-    if (!root) return 2;
-    const std::string model = options.model ? *options.model : kt8::traitsOf(kt8::readDeviceInfo(*root)->model).name;
-    const fs::path program = kt8::cli::buildLibFolder().parent_path() / "bin" / "Keytint8Settings";
-    if (!fs::exists(program)) return kt8::cli::fail("the settings app is not built: " + program.string());
-    ::setenv("KT8_FRONTEND", frontEnd, 1);
-    ::setenv("KT8_DEVICE", fs::absolute(*root).c_str(), 1);
-    ::setenv("KT8_MODEL", model.c_str(), 1);
-    if (script) ::setenv("KT8_SCRIPT", fs::absolute(*script).c_str(), 1);
-    std::string name = program.string();
-    char* argv[] = {name.data(), nullptr};
-    ::execv(program.c_str(), argv);
-    return kt8::cli::fail("cannot start " + program.string() + ": " + std::strerror(errno));
+// Replaces kt8 with the device process on `root`, the settings app in front; with a script it
+// plays the script without a window.
+int startDevice(const fs::path& root, const DeviceOptions& options) {
+    std::vector<std::string> args = {"--device", fs::absolute(root).string()};
+    if (options.model) args.insert(args.end(), {"--model", *options.model});
+    if (options.script) args.insert(args.end(), {"--script", fs::absolute(*options.script).string()});
+    return replaceWith(kt8::cli::buildLibFolder().parent_path() / "bin" / "kt8-device", std::move(args));
+}
+
+// Without a display, a tour of both roads on a device of its own, so that the default device's
+// settings stay as the person left them; the screenshots stay in a folder of their own.
+int tour(const DeviceOptions& options) {
+    std::string folder = (fs::temp_directory_path() / "kt8-tour-XXXXXX").string();
+    if (!::mkdtemp(folder.data()) || ::chdir(folder.c_str()) != 0)
+        return kt8::cli::fail("cannot make a folder for the tour: " + std::string(std::strerror(errno)));
+    const fs::path device = fs::path(folder) / "device";
+    kt8::DeviceInfo info;
+    if (options.model) info.model = *kt8::deviceModelNamed(*options.model);
+    std::string error;
+    if (!kt8::createDevice(device, info, installSources(), &error)) return kt8::cli::fail(error);
+    DeviceOptions played = options;
+    played.script = (kt8::cli::buildLibFolder().parent_path() / "bin" / "tour.kt8script").string();
+    std::cout << "no display: playing the tour " << *played.script << " on a device of its own\nscreenshots: " << folder << "\n" << std::flush;
+    return startDevice(device, played);
 }
 
 int run(kt8::cli::Arguments& args) {
-    const auto options = settingsOptions(args, false);
+    const auto options = deviceOptions(args);
     if (!options) return 2;
-    if (haveDisplay()) return launchSettings(*options, "window", std::nullopt);
-    const fs::path demo = kt8::cli::buildLibFolder().parent_path() / "bin" / "demo.kt8script";
-    std::string folder = (fs::temp_directory_path() / "kt8-screenshots-XXXXXX").string();
-    if (!::mkdtemp(folder.data()) || ::chdir(folder.c_str()) != 0)
-        return kt8::cli::fail("cannot make a folder for the screenshots: " + std::string(std::strerror(errno)));
-    std::cout << "no display: playing " << demo.string() << "\nscreenshots: " << folder << "\n" << std::flush;
-    return launchSettings(*options, "script", demo);
+    if (!options->script && !haveDisplay()) return tour(*options);
+    const auto root = resolveDevice(options->device);
+    if (!root) return 2;
+    return startDevice(*root, *options);
 }
 
 int settings(kt8::cli::Arguments& args) {
-    const auto options = settingsOptions(args, true);
+    const auto options = deviceOptions(args);
     if (!options) return 2;
-    if (options->script) return launchSettings(*options, "script", fs::path(*options->script));
-    if (haveDisplay()) return launchSettings(*options, "window", std::nullopt);
-    std::cerr << kSettingsUsage;
-    return 2;
+    if (!options->script && !haveDisplay()) {
+        std::cerr << kSettingsUsage;
+        return 2;
+    }
+    const auto root = resolveDevice(options->device);
+    if (!root) return 2;
+    return startDevice(*root, *options);
 }
 
 }  // namespace

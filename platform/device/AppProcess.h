@@ -1,0 +1,79 @@
+#pragma once
+// One app running in a process of its own, as the device sees it: the program it started, the
+// socket to it, the frame buffer the app shares, and the last frame it showed.
+//
+// The device never trusts an app: a frame that does not fit the shared buffer is not read, a
+// message of the wrong shape is dropped, an app that dies or stops answering is reported by
+// `state()` and the device goes on.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/device/InstalledApps.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/system/DeviceProtocol.h"
+
+namespace kt8::device {
+
+// What an app's process is told at its start.
+struct LaunchSettings {
+    std::filesystem::path deviceRoot;
+    std::string model;  // "phone" or "pad"
+};
+
+class AppProcess {
+public:
+    enum class State { Running, Ended };
+
+    // Starts the app's program; nothing with a reason when it cannot be started.
+    static std::unique_ptr<AppProcess> start(const InstalledApp& app, const LaunchSettings& settings, std::string* error);
+    ~AppProcess();
+    AppProcess(const AppProcess&) = delete;
+    AppProcess& operator=(const AppProcess&) = delete;
+
+    const InstalledApp& app() const { return app_; }
+    pid_t pid() const { return pid_; }
+    int socket() const { return socket_; }
+    State state() const { return state_; }
+    // Why the app ended ("crashed with signal 11", "ended with status 3"), once it has.
+    const std::string& endReason() const { return endReason_; }
+
+    bool send(const protocol::Message& message);
+    // Reads what the app sent without waiting; frames are taken (and answered) here, command
+    // answers and pongs go to `onMessage`. Notices the app's end.
+    void readMessages(const std::function<void(const protocol::Message&)>& onMessage);
+    // The app's last frame, and how many frames it has shown.
+    const std::optional<gfx::Bitmap>& lastFrame() const { return lastFrame_; }
+    std::uint32_t framesShown() const { return framesShown_; }
+
+    // Closes the app's socket, which ends its run loop, and waits up to `patience` for it to
+    // exit before killing it.
+    void quit(std::chrono::milliseconds patience);
+    // Ends the app at once (it stopped answering); `reason` is what `endReason` will say.
+    void kill(const std::string& reason);
+
+private:
+    AppProcess(InstalledApp app, pid_t pid, int socket) : app_(std::move(app)), pid_(pid), socket_(socket) {}
+    void takeFrameBuffer(const protocol::Received& received);
+    void takeFrame(const protocol::Message& message);
+    void noteEnd();
+    // Collects the ended process; false when it is still running after `patience`.
+    bool reapWithin(std::chrono::milliseconds patience);
+
+    InstalledApp app_;
+    pid_t pid_;
+    int socket_;
+    State state_ = State::Running;
+    std::string endReason_;
+    int bufferFd_ = -1;
+    const std::uint8_t* buffer_ = nullptr;
+    std::size_t bufferBytes_ = 0;
+    std::optional<gfx::Bitmap> lastFrame_;
+    std::uint32_t framesShown_ = 0;
+};
+
+}  // namespace kt8::device

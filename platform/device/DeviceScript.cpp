@@ -1,0 +1,89 @@
+#include "platform/device/DeviceScript.h"
+
+#include <iostream>
+
+#include "platform/device/ScriptLine.h"
+#include "platform/foundation/AtomicWrite.h"
+#include "platform/graphics/png_codec.h"
+#include "platform/system/Script.h"
+
+namespace kt8::device {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kt8::script;
+
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+// One handler per command the device plays itself; the rest goes to the front app.
+class DevicePlayer {
+public:
+    DevicePlayer(Springboard& springboard, fs::path outputFolder) : springboard_(springboard), outputFolder_(std::move(outputFolder)) {}
+
+    std::optional<std::string> play(const Command& command) {
+        return std::visit([&](const auto& action) { return perform(action, command); }, command.action);
+    }
+
+private:
+    std::optional<std::string> perform(const Home&, const Command&) {
+        springboard_.home();
+        return std::nullopt;
+    }
+    std::optional<std::string> perform(const Open& open, const Command&) { return springboard_.open(open.app); }
+    std::optional<std::string> perform(const Quit& quit, const Command&) { return springboard_.quit(quit.app); }
+    std::optional<std::string> perform(const Turn& turn, const Command&) {
+        springboard_.turn(turn.to == Orientation::Landscape ? 3 : 1);
+        return std::nullopt;
+    }
+    std::optional<std::string> perform(const Screenshot& shot, const Command&) {
+        const auto screen = springboard_.screen();
+        if (!screen) return std::string("the screen could not be drawn");
+        const std::vector<std::uint8_t> png = gfx::encodePNG(*screen);
+        if (png.empty()) return std::string("the screenshot could not be encoded");
+        return write(shot.file, png);
+    }
+    // The app writes the dump; it is told where, since its current folder is not the script's.
+    std::optional<std::string> perform(const Dump& dump, const Command&) {
+        return springboard_.command("dump " + quotedScriptText((outputFolder_ / dump.file).string()));
+    }
+    template <class Action>
+    std::optional<std::string> perform(const Action&, const Command& command) {
+        return springboard_.command(command.text);
+    }
+
+    std::optional<std::string> write(const std::string& name, std::span<const std::uint8_t> bytes) {
+        const fs::path path = outputFolder_ / name;
+        std::string error;
+        if (!atomicWriteFile(path, bytes, &error)) return "cannot write " + path.string() + ": " + error;
+        return std::nullopt;
+    }
+
+    Springboard& springboard_;
+    fs::path outputFolder_;
+};
+
+}  // namespace
+
+int playDeviceScript(Springboard& springboard, const fs::path& script, const fs::path& outputFolder) {
+    std::string source;
+    if (!readWholeFile(script, kMaxScriptBytes, source)) {
+        std::cerr << "script: cannot read the script " << script.string() << " (missing, unreadable or over 1 MiB)\n";
+        return 1;
+    }
+    const Parsed parsed = parse(source);
+    if (parsed.failure) {
+        std::cerr << "script: " << script.string() << ": " << parsed.failure->message() << "\n";
+        return 1;
+    }
+    DevicePlayer player(springboard, outputFolder);
+    for (const Command& command : parsed.commands) {
+        if (auto why = player.play(command)) {
+            std::cerr << "script: " << script.string() << ": " << Failure{command.line, command.text, *why}.message() << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace kt8::device

@@ -1,0 +1,399 @@
+// The device's screen in an SDL window, with its Home button below. The mouse is one finger;
+// Alt held when the button goes down adds a second finger mirrored about the screen's centre, so
+// that pinch and rotation work with a mouse. A trackpad's two-finger gesture, where SDL reports
+// one, becomes two fingers about its centre. The wheel, and a trackpad's two-finger scroll where
+// SDL reports it as a wheel, scrolls what is under the pointer. Keys: Ctrl+Shift+H is the Home
+// button, Ctrl+Shift+A (or Home twice) the app switcher, Ctrl+Left and Ctrl+Right turn the
+// device; text typed on the host's keyboard taps the keys of the keyboard on the screen.
+#include "platform/device/DeviceWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <utility>
+
+#include "platform/device/AppWaker.h"
+#include "platform/device/PhotoAlbum.h"
+#include "platform/device/ScriptLine.h"
+
+namespace kt8::device {
+
+namespace {
+
+using protocol::kTouchBegan;
+using protocol::kTouchCancelled;
+using protocol::kTouchEnded;
+using protocol::kTouchMoved;
+
+// The loop sleeps in SDL until input comes; it wakes this often anyway for work queued without any.
+constexpr Uint32 kIdleWakeMilliseconds = 500;
+// Leaves room for the host's own bars around the window.
+constexpr double kScreenShare = 0.9;
+constexpr double kFingerRadius = 22;                   // points
+constexpr double kTrackpadFingerDistance = 60;         // points between the two synthetic fingers
+constexpr double kTrackpadMinimumFingerDistance = 8;   // points
+constexpr double kPointsPerWheelStep = 40;            // about three lines of text, as desktops scroll
+constexpr int kCircleSegments = 32;
+// The strip below the screen that holds the Home button, and the button's size, in points.
+constexpr double kHomeStripHeight = 64;
+constexpr double kHomeButtonDiameter = 44;
+// Two presses of Home this close together open the app switcher.
+constexpr Uint32 kDoublePressMilliseconds = 400;
+// How often the front app is asked whether it still answers.
+constexpr Uint32 kWatchMilliseconds = 1000;
+
+class DeviceWindow {
+public:
+    explicit DeviceWindow(Springboard& springboard) : springboard_(springboard) {}
+    ~DeviceWindow() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+    DeviceWindow(const DeviceWindow&) = delete;
+    DeviceWindow& operator=(const DeviceWindow&) = delete;
+
+    bool open();
+    void loop();
+
+private:
+    void handle(const SDL_Event& event);
+    void key(const SDL_KeyboardEvent& key);
+    void pressHome();
+    void turn(int orientation);
+    void mouseDown(const SDL_MouseButtonEvent& button);
+    void mouseMoved(gfx::Point point);
+    void mouseUp();
+    void wheel(const SDL_MouseWheelEvent& wheel);
+    void trackpadGesture(const SDL_MultiGestureEvent& gesture);
+    void trackpadEnded();
+    void moveTrackpadFingers(int phase);
+    void fitToScreen();
+    void show(const gfx::Bitmap& frame);
+    void present();
+    void drawHomeButton();
+    void drawFinger(gfx::Point point);
+    gfx::Size screen() const { return springboard_.screenPoints(); }
+    double scale() const { return springboard_.scale(); }
+    // SDL gives mouse positions in the renderer's logical size: the screen's pixels, with the
+    // Home strip below.
+    gfx::Point pointFromPixels(int x, int y) const { return {x / scale(), y / scale()}; }
+    bool onScreen(gfx::Point p) const { return p.y < screen().height; }
+    gfx::Point mirrored(gfx::Point p) const { return {screen().width - p.x, screen().height - p.y}; }
+
+    struct Trackpad {
+        gfx::Point centre;
+        double distance = kTrackpadFingerDistance;
+        double angle = 0;
+    };
+
+    Springboard& springboard_;
+    AppWaker waker_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    bool running_ = true;
+    bool needsPresent_ = true;
+    std::uint64_t shownGeneration_ = 0;
+    Uint32 lastHomePress_ = 0;
+    Uint32 lastWatch_ = 0;
+    std::optional<gfx::Point> mouseFinger_, mirrorFinger_;
+    gfx::Point pointer_;  // where the mouse last was over the window, button up or down
+    std::optional<Trackpad> trackpad_;
+};
+
+bool DeviceWindow::open() {
+    const gfx::Size points{screen().width, screen().height + kHomeStripHeight};
+    // Device pixels when they fit, else as large as fits, the shape kept.
+    double zoom = scale();
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        zoom = std::min({zoom, kScreenShare * usable.w / points.width, kScreenShare * usable.h / points.height});
+    const int width = std::max(1, static_cast<int>(std::lround(points.width * zoom)));
+    const int height = std::max(1, static_cast<int>(std::lround(points.height * zoom)));
+
+    window_ = SDL_CreateWindow("Keytint8 device", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+        std::cerr << "window: " << SDL_GetError() << "\n";
+        return false;
+    }
+    fitToScreen();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_StartTextInput();
+    return true;
+}
+
+// The renderer's logical size follows the screen as the device turns; the window keeps its zoom.
+void DeviceWindow::fitToScreen() {
+    const int pixelWidth = static_cast<int>(std::lround(screen().width * scale()));
+    const int pixelHeight = static_cast<int>(std::lround((screen().height + kHomeStripHeight) * scale()));
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (height > 0 && pixelHeight > 0) {
+        const double zoom = static_cast<double>(height) / pixelHeight;
+        SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(pixelWidth * zoom))), height);
+    }
+    SDL_RenderSetLogicalSize(renderer_, pixelWidth, pixelHeight);
+    needsPresent_ = true;
+}
+
+void DeviceWindow::loop() {
+    waker_.resume(springboard_.sockets());
+    while (running_) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(kWatchMilliseconds))) {
+            handle(event);
+            while (running_ && SDL_PollEvent(&event)) handle(event);
+        }
+        if (!running_) break;
+        springboard_.pump();
+        if (SDL_GetTicks() - lastWatch_ >= kWatchMilliseconds) {
+            springboard_.watch();
+            lastWatch_ = SDL_GetTicks();
+        }
+        waker_.resume(springboard_.sockets());
+        if (springboard_.generation() != shownGeneration_) {
+            shownGeneration_ = springboard_.generation();
+            if (auto frame = springboard_.screen()) show(*frame);
+        }
+        if (std::exchange(needsPresent_, false)) present();
+    }
+}
+
+void DeviceWindow::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        running_ = false;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) needsPresent_ = true;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        shownGeneration_ = 0;
+        break;
+    case SDL_KEYDOWN:
+        key(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) springboard_.playInFront("type " + quotedScriptText(event.text.text));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        pointer_ = pointFromPixels(event.button.x, event.button.y);
+        if (event.button.button != SDL_BUTTON_LEFT || trackpad_) break;
+        if (onScreen(pointer_)) mouseDown(event.button);
+        else pressHome();
+        break;
+    case SDL_MOUSEMOTION:
+        pointer_ = pointFromPixels(event.motion.x, event.motion.y);
+        if (mouseFinger_ && !trackpad_) mouseMoved(pointer_);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && mouseFinger_) {
+            mouseMoved(pointFromPixels(event.button.x, event.button.y));
+            mouseUp();
+        }
+        break;
+    case SDL_MOUSEWHEEL:
+        wheel(event.wheel);
+        break;
+    case SDL_MULTIGESTURE:
+        if (event.mgesture.numFingers == 2) trackpadGesture(event.mgesture);
+        break;
+    case SDL_FINGERUP:
+        if (trackpad_) trackpadEnded();
+        break;
+    case SDL_DROPFILE: {
+        // A picture dropped on the window joins the album as `kt8 device add-photo` would add it.
+        std::string error;
+        if (!addPhotoToAlbum(event.drop.file, springboard_.deviceRoot(), &error)) std::cerr << "not added to the album: " << error << "\n";
+        SDL_free(event.drop.file);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DeviceWindow::key(const SDL_KeyboardEvent& key) {
+    const Uint16 mod = key.keysym.mod;
+    const bool ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
+    if (ctrl && shift && key.keysym.sym == SDLK_h) pressHome();
+    else if (ctrl && shift && key.keysym.sym == SDLK_a) springboard_.showSwitcher();
+    else if (ctrl && (key.keysym.sym == SDLK_LEFT || key.keysym.sym == SDLK_RIGHT)) turn(springboard_.isPortrait() ? 3 : 1);
+    else if (!ctrl && key.keysym.sym == SDLK_BACKSPACE) springboard_.playInFront("tap \"delete\"");
+    else if (!ctrl && key.keysym.sym == SDLK_RETURN) springboard_.playInFront("tap \"return\"");
+}
+
+void DeviceWindow::pressHome() {
+    const Uint32 now = SDL_GetTicks();
+    if (lastHomePress_ && now - lastHomePress_ <= kDoublePressMilliseconds) {
+        springboard_.showSwitcher();
+        lastHomePress_ = 0;
+        return;
+    }
+    lastHomePress_ = now;
+    springboard_.home();
+}
+
+void DeviceWindow::turn(int orientation) {
+    if (mouseFinger_) mouseUp();
+    springboard_.turn(orientation);
+    fitToScreen();
+}
+
+void DeviceWindow::mouseDown(const SDL_MouseButtonEvent& button) {
+    if (mouseFinger_) return;
+    mouseFinger_ = pointFromPixels(button.x, button.y);
+    springboard_.touch(0, kTouchBegan, *mouseFinger_);
+    if (SDL_GetModState() & KMOD_ALT) {
+        mirrorFinger_ = mirrored(*mouseFinger_);
+        springboard_.touch(1, kTouchBegan, *mirrorFinger_);
+    }
+    needsPresent_ = true;
+}
+
+void DeviceWindow::mouseMoved(gfx::Point point) {
+    mouseFinger_ = point;
+    springboard_.touch(0, kTouchMoved, point);
+    if (mirrorFinger_) {
+        mirrorFinger_ = mirrored(point);
+        springboard_.touch(1, kTouchMoved, *mirrorFinger_);
+    }
+    needsPresent_ = true;
+}
+
+void DeviceWindow::mouseUp() {
+    springboard_.touch(0, kTouchEnded, *mouseFinger_);
+    if (mirrorFinger_) springboard_.touch(1, kTouchEnded, *mirrorFinger_);
+    mouseFinger_.reset();
+    mirrorFinger_.reset();
+    needsPresent_ = true;
+}
+
+// SDL counts wheel steps positive upwards and rightwards (negated where the system flips them);
+// a step down shows what lies further down the content.
+void DeviceWindow::wheel(const SDL_MouseWheelEvent& wheel) {
+    const double flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    springboard_.scroll(pointer_, {flip * kPointsPerWheelStep * wheel.preciseX, -flip * kPointsPerWheelStep * wheel.preciseY});
+}
+
+// SDL reports the fingers' centre and how their distance and angle changed; the app gets two
+// fingers that do the same about that centre.
+void DeviceWindow::trackpadGesture(const SDL_MultiGestureEvent& gesture) {
+    const gfx::Point centre{gesture.x * screen().width, gesture.y * screen().height};
+    if (!trackpad_) {
+        // A touch screen's first finger also came as the mouse; it is now part of the gesture.
+        if (mouseFinger_) {
+            springboard_.touch(0, kTouchCancelled, *mouseFinger_);
+            if (mirrorFinger_) springboard_.touch(1, kTouchCancelled, *mirrorFinger_);
+            mouseFinger_.reset();
+            mirrorFinger_.reset();
+        }
+        trackpad_ = Trackpad{centre};
+        moveTrackpadFingers(kTouchBegan);
+    }
+    const double diagonal = std::hypot(screen().width, screen().height);
+    trackpad_->centre = centre;
+    trackpad_->distance = std::max(kTrackpadMinimumFingerDistance, trackpad_->distance + gesture.dDist * diagonal);
+    trackpad_->angle += gesture.dTheta;
+    moveTrackpadFingers(kTouchMoved);
+}
+
+void DeviceWindow::trackpadEnded() {
+    moveTrackpadFingers(kTouchEnded);
+    trackpad_.reset();
+}
+
+void DeviceWindow::moveTrackpadFingers(int phase) {
+    const double dx = std::cos(trackpad_->angle) * trackpad_->distance / 2;
+    const double dy = std::sin(trackpad_->angle) * trackpad_->distance / 2;
+    springboard_.touch(0, phase, {trackpad_->centre.x - dx, trackpad_->centre.y - dy});
+    springboard_.touch(1, phase, {trackpad_->centre.x + dx, trackpad_->centre.y + dy});
+    needsPresent_ = true;
+}
+
+void DeviceWindow::show(const gfx::Bitmap& frame) {
+    if (!texture_ || textureWidth_ != frame.width() || textureHeight_ != frame.height()) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        // cairo's ARGB32 is SDL's ARGB8888: both are native-endian 32-bit words.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height());
+        textureWidth_ = frame.width();
+        textureHeight_ = frame.height();
+        if (!texture_) {
+            std::cerr << "window: " << SDL_GetError() << "\n";
+            return;
+        }
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame.data(), frame.stride());
+    needsPresent_ = true;
+}
+
+void DeviceWindow::present() {
+    SDL_SetRenderDrawColor(renderer_, 24, 24, 26, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_) {
+        const SDL_Rect target{0, 0, textureWidth_, textureHeight_};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    }
+    drawHomeButton();
+    if (mouseFinger_) drawFinger(*mouseFinger_);
+    if (mirrorFinger_) drawFinger(*mirrorFinger_);
+    SDL_RenderPresent(renderer_);
+}
+
+void fillCircle(SDL_Renderer* renderer, float cx, float cy, float radius, SDL_Color colour) {
+    SDL_Vertex vertices[kCircleSegments + 1];
+    int indices[kCircleSegments * 3];
+    vertices[0] = {{cx, cy}, colour, {0, 0}};
+    for (int i = 0; i < kCircleSegments; ++i) {
+        const double angle = 2 * M_PI * i / kCircleSegments;
+        vertices[i + 1] = {{cx + radius * static_cast<float>(std::cos(angle)), cy + radius * static_cast<float>(std::sin(angle))}, colour, {0, 0}};
+        indices[i * 3] = 0;
+        indices[i * 3 + 1] = i + 1;
+        indices[i * 3 + 2] = (i + 1) % kCircleSegments + 1;
+    }
+    SDL_RenderGeometry(renderer, nullptr, vertices, kCircleSegments + 1, indices, kCircleSegments * 3);
+}
+
+// A ring, as the device's own button is.
+void DeviceWindow::drawHomeButton() {
+    const float cx = static_cast<float>(screen().width / 2 * scale());
+    const float cy = static_cast<float>((screen().height + kHomeStripHeight / 2) * scale());
+    const float radius = static_cast<float>(kHomeButtonDiameter / 2 * scale());
+    fillCircle(renderer_, cx, cy, radius, {70, 70, 70, 255});
+    fillCircle(renderer_, cx, cy, radius - static_cast<float>(3 * scale()), {36, 36, 36, 255});
+}
+
+void DeviceWindow::drawFinger(gfx::Point point) {
+    fillCircle(renderer_, static_cast<float>(point.x * scale()), static_cast<float>(point.y * scale()), static_cast<float>(kFingerRadius * scale()),
+               {255, 255, 255, 110});
+}
+
+}  // namespace
+
+int runDeviceWindow(Springboard& springboard) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "window: cannot start SDL: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    int status = 0;
+    {
+        DeviceWindow window(springboard);
+        if (window.open()) window.loop();
+        else status = 1;
+    }
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace kt8::device

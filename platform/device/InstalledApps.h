@@ -1,0 +1,33 @@
+#pragma once
+// The apps installed on a device: every bundle in its /Applications folder whose Info.plist
+// names the app and its executable. Bundles hold their pictures; the programs themselves are
+// this build's, found by the executable's name (with the device's data model appended where the
+// app is built in both), unless a bundle carries its own program.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kt8::device {
+
+inline constexpr const char* kApplicationsFolder = "/Applications";
+
+struct InstalledApp {
+    std::string name;                  // as the home screen shows it
+    std::string identifier;            // the bundle identifier the loader's filters see
+    std::string bundle;                // device path of the bundle folder
+    std::filesystem::path executable;  // host path of the program to start
+};
+
+// In the order the home screen shows them: by name. Bundles without a readable Info.plist, a
+// name or a program are left out.
+std::vector<InstalledApp> installedApps(const std::filesystem::path& deviceRoot, const std::filesystem::path& binFolder, int dataModel);
+
+// Puts the device's own app bundles (as the build makes them, under `shareFolder`) on a device
+// laid out before they existed, and refreshes their Info.plist and pictures; false with a reason.
+bool installSystemApps(const std::filesystem::path& deviceRoot, const std::filesystem::path& shareFolder, std::string* error);
+
+// The app's icon file on the host, when its bundle has one.
+std::optional<std::filesystem::path> iconFile(const std::filesystem::path& deviceRoot, const InstalledApp& app);
+
+}  // namespace kt8::device

@@ -1,0 +1,296 @@
+#include "platform/device/Springboard.h"
+
+#include <poll.h>
+
+#include <algorithm>
+
+#include "platform/foundation/NSLog.h"
+#include "platform/graphics/png_codec.h"
+
+namespace kt8::device {
+
+namespace {
+
+using protocol::Kind;
+using protocol::Message;
+
+// How long an app that is quit may take to end by itself.
+constexpr std::chrono::milliseconds kQuitPatience{2000};
+
+}  // namespace
+
+Springboard::Springboard(DeviceSetup setup) : setup_(std::move(setup)) {
+    for (const InstalledApp& app : setup_.apps) icons_.push_back(iconOf(app));
+    layOutHome();
+}
+
+void Springboard::layOutHome() {
+    home_.emplace(screenPoints(), scale());
+    std::vector<HomeApp> apps;
+    for (std::size_t i = 0; i < setup_.apps.size(); ++i)
+        apps.push_back({setup_.apps[i].name, icons_[i] ? std::optional(icons_[i]->copy()) : std::nullopt});
+    home_->setApps(std::move(apps));
+}
+
+Springboard::~Springboard() {
+    for (auto& process : running_) process->quit(kQuitPatience);
+}
+
+std::optional<gfx::Bitmap> Springboard::iconOf(const InstalledApp& app) const {
+    const auto file = iconFile(setup_.root, app);
+    if (!file) return std::nullopt;
+    return gfx::decodePNGFile(*file);
+}
+
+gfx::Size Springboard::screenPoints() const {
+    const gfx::Size p = setup_.portraitPoints;
+    return isPortrait() ? p : gfx::Size{p.height, p.width};
+}
+
+AppProcess* Springboard::frontApp() const {
+    return showing_ == Showing::App && !running_.empty() ? running_.front().get() : nullptr;
+}
+
+std::vector<AppProcess*> Springboard::runningApps() const {
+    std::vector<AppProcess*> out;
+    for (const auto& process : running_) out.push_back(process.get());
+    return out;
+}
+
+AppProcess* Springboard::running(const std::string& name) const {
+    for (const auto& process : running_)
+        if (process->app().name == name && process->state() == AppProcess::State::Running) return process.get();
+    return nullptr;
+}
+
+std::vector<int> Springboard::sockets() const {
+    std::vector<int> out;
+    for (const auto& process : running_)
+        if (process->state() == AppProcess::State::Running) out.push_back(process->socket());
+    return out;
+}
+
+void Springboard::leaveFront() {
+    if (AppProcess* front = frontApp()) front->send(Message{Kind::Background});
+    unansweredPing_.reset();
+}
+
+void Springboard::bringToFront(AppProcess* process) {
+    auto found = std::ranges::find_if(running_, [&](const auto& p) { return p.get() == process; });
+    std::rotate(running_.begin(), found, found + 1);
+    showing_ = Showing::App;
+    ++generation_;
+}
+
+std::optional<std::string> Springboard::open(const std::string& name) {
+    if (AppProcess* process = running(name)) {
+        if (process == frontApp()) return std::nullopt;
+        leaveFront();
+        bringToFront(process);
+        process->send(Message{Kind::Foreground});
+        return command("wait");
+    }
+    const auto app = std::ranges::find(setup_.apps, name, &InstalledApp::name);
+    if (app == setup_.apps.end()) return "no app named \"" + name + "\" is installed";
+    std::string why;
+    auto process = AppProcess::start(*app, LaunchSettings{setup_.root, setup_.modelName}, &why);
+    if (!process) return why;
+    leaveFront();
+    AppProcess* started = process.get();
+    running_.insert(running_.begin(), std::move(process));
+    if (!isPortrait()) {
+        Message turn{Kind::Turn};
+        turn.number[0] = orientation_;
+        started->send(turn);
+    }
+    showing_ = Showing::App;
+    ++generation_;
+    if (!waitFor(started, setup_.launchPatience, [](const Message&) {}, [&] { return started->framesShown() > 0; }, &why)) return why;
+    return std::nullopt;
+}
+
+void Springboard::home() {
+    leaveFront();
+    showing_ = Showing::Home;
+    ++generation_;
+}
+
+void Springboard::showSwitcher() {
+    leaveFront();
+    showing_ = Showing::Switcher;
+    ++generation_;
+}
+
+std::optional<std::string> Springboard::quit(const std::string& name) {
+    AppProcess* process = running(name);
+    if (!process) return "\"" + name + "\" is not running";
+    if (process == frontApp()) showing_ = Showing::Home;
+    process->quit(kQuitPatience);
+    std::erase_if(running_, [&](const auto& p) { return p.get() == process; });
+    ++generation_;
+    return std::nullopt;
+}
+
+void Springboard::turn(int orientation) {
+    if (orientation == orientation_) return;
+    orientation_ = orientation;
+    Message turn{Kind::Turn};
+    turn.number[0] = orientation;
+    for (const auto& process : running_) process->send(turn);
+    layOutHome();
+    ++generation_;
+    if (frontApp()) command("wait");
+}
+
+void Springboard::touch(int finger, int phase, gfx::Point point) {
+    if (AppProcess* front = frontApp()) {
+        Message touch{Kind::Touch};
+        touch.number[0] = finger;
+        touch.number[1] = phase;
+        touch.point[0] = point.x;
+        touch.point[1] = point.y;
+        front->send(touch);
+        return;
+    }
+    if (finger != 0) return;
+    if (showing_ == Showing::Home) {
+        if (phase == protocol::kTouchBegan) homeTouchStart_ = home_->appAt(point);
+        if (phase == protocol::kTouchEnded && homeTouchStart_ && home_->appAt(point) == homeTouchStart_) open(setup_.apps[*homeTouchStart_].name);
+        if (phase == protocol::kTouchEnded || phase == protocol::kTouchCancelled) homeTouchStart_.reset();
+        return;
+    }
+    AppSwitcher switcher(screenPoints(), scale());
+    std::vector<SwitcherCard> cards;
+    for (const auto& process : running_) cards.push_back({process->app().name, std::nullopt, std::nullopt});
+    switcher.setCards(std::move(cards));
+    const SwitcherHit hit = switcher.hitAt(point);
+    if (phase == protocol::kTouchBegan) switcherTouchStart_ = hit;
+    if (phase == protocol::kTouchEnded && switcherTouchStart_ == hit) {
+        if (hit.kind == SwitcherHit::Kind::Home) home();
+        else if (hit.index < running_.size()) {
+            const std::string name = running_[hit.index]->app().name;
+            if (hit.kind == SwitcherHit::Kind::Open) open(name);
+            else quit(name);
+        }
+    }
+    if (phase == protocol::kTouchEnded || phase == protocol::kTouchCancelled) switcherTouchStart_.reset();
+}
+
+void Springboard::scroll(gfx::Point point, gfx::Point delta) {
+    AppProcess* front = frontApp();
+    if (!front) return;
+    Message scroll{Kind::Scroll};
+    scroll.point[0] = point.x;
+    scroll.point[1] = point.y;
+    scroll.point[2] = delta.x;
+    scroll.point[3] = delta.y;
+    front->send(scroll);
+}
+
+std::optional<std::string> Springboard::command(const std::string& line) {
+    AppProcess* front = frontApp();
+    if (!front) return std::string("no app is in front");
+    Message message{Kind::Command};
+    message.serial = ++serial_;
+    message.text = line;
+    front->send(message);
+    std::optional<std::string> failure;
+    bool answered = false;
+    std::string why;
+    const auto onMessage = [&](const Message& m) {
+        if (m.kind != Kind::CommandDone || m.serial != message.serial) return;
+        answered = true;
+        if (!m.number[0]) failure = m.text;
+    };
+    if (!waitFor(front, setup_.answerPatience, onMessage, [&] { return answered; }, &why)) return why;
+    return failure;
+}
+
+void Springboard::playInFront(const std::string& line) {
+    if (AppProcess* front = frontApp()) {
+        Message message{Kind::Command};
+        message.serial = ++serial_;
+        message.text = line;
+        front->send(message);
+    }
+}
+
+bool Springboard::waitFor(AppProcess* process, std::chrono::milliseconds patience, const std::function<void(const Message&)>& onMessage,
+                          const std::function<bool()>& finished, std::string* why) {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (true) {
+        const std::uint32_t framesBefore = process->framesShown();
+        process->readMessages(onMessage);
+        if (process->framesShown() != framesBefore) ++generation_;
+        if (finished()) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (process->state() == AppProcess::State::Running && left.count() <= 0)
+            process->kill("stopped answering for " + std::to_string(patience.count() / 1000) + " s");
+        if (process->state() != AppProcess::State::Running) {
+            if (why) *why = "the app " + process->app().name + " " + process->endReason();
+            ended(process);
+            return false;
+        }
+        pollfd watch{process->socket(), POLLIN, 0};
+        ::poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    }
+}
+
+void Springboard::pump() {
+    for (AppProcess* process : runningApps()) {
+        const std::uint32_t before = process->framesShown();
+        process->readMessages([&](const Message& m) {
+            if (m.kind == Kind::Pong && unansweredPing_ && m.serial == unansweredPing_->first) unansweredPing_.reset();
+        });
+        if (process->framesShown() != before && process == frontApp()) ++generation_;
+        if (process->state() != AppProcess::State::Running) ended(process);
+    }
+}
+
+void Springboard::watch() {
+    AppProcess* front = frontApp();
+    if (!front) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!unansweredPing_) {
+        Message ping{Kind::Ping};
+        ping.serial = ++serial_;
+        unansweredPing_ = {ping.serial, now};
+        front->send(ping);
+        return;
+    }
+    if (now - unansweredPing_->second < setup_.answerPatience) return;
+    front->kill("stopped answering for " + std::to_string(setup_.answerPatience.count() / 1000) + " s");
+    ended(front);
+}
+
+// The one place an app's end is told: the log gets a line, an app that was in front leaves the
+// device at its home screen, and the process is let go (callers do not touch it after this).
+void Springboard::ended(AppProcess* process) {
+    writeSystemLogLine("Device: " + process->app().name + " (pid " + std::to_string(process->pid()) + ") " + process->endReason() +
+                       (process == frontApp() ? "; back to the home screen" : ""));
+    if (process == frontApp()) {
+        showing_ = Showing::Home;
+        unansweredPing_.reset();
+    }
+    ++generation_;
+    std::erase_if(running_, [&](const auto& p) { return p.get() == process; });
+}
+
+std::optional<gfx::Bitmap> Springboard::screen() const {
+    const auto copyOf = [](const std::optional<gfx::Bitmap>& bitmap) { return bitmap ? std::optional(bitmap->copy()) : std::nullopt; };
+    if (AppProcess* front = frontApp(); front && front->lastFrame()) return copyOf(front->lastFrame());
+    if (showing_ == Showing::Switcher) {
+        AppSwitcher switcher(screenPoints(), scale());
+        std::vector<SwitcherCard> cards;
+        for (const auto& process : running_) {
+            const auto app = std::ranges::find(setup_.apps, process->app().name, &InstalledApp::name);
+            const std::size_t index = static_cast<std::size_t>(app - setup_.apps.begin());
+            cards.push_back({process->app().name, index < icons_.size() ? copyOf(icons_[index]) : std::nullopt, copyOf(process->lastFrame())});
+        }
+        switcher.setCards(std::move(cards));
+        return switcher.draw();
+    }
+    return home_->draw();
+}
+
+}  // namespace kt8::device
