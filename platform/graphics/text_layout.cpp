@@ -31,6 +31,21 @@ std::string validUTF8(std::string_view text) {
     return result;
 }
 
+void setFont(PangoLayout* layout, std::string_view font) {
+    std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description(
+        pango_font_description_from_string(std::string(font).c_str()));
+    if (pango_font_description_get_size(description.get()) > maxFontPoints * PANGO_SCALE) {
+        pango_font_description_set_size(description.get(),
+                                        static_cast<gint>(maxFontPoints * PANGO_SCALE));
+    }
+    pango_layout_set_font_description(layout, description.get());
+}
+
+Rect pointsOf(const PangoRectangle& r) {
+    return {pango_units_to_double(r.x), pango_units_to_double(r.y), pango_units_to_double(r.width),
+            pango_units_to_double(r.height)};
+}
+
 } // namespace
 
 PangoContextHandle makeTextContext(cairo_t* cr) {
@@ -52,13 +67,7 @@ PangoLayoutHandle makeSingleLineLayout(PangoContext* context, std::string_view t
                                        std::string_view font, double width,
                                        PangoAlignment alignment) {
     PangoLayoutHandle layout(pango_layout_new(context));
-    std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description(
-        pango_font_description_from_string(std::string(font).c_str()));
-    if (pango_font_description_get_size(description.get()) > maxFontPoints * PANGO_SCALE) {
-        pango_font_description_set_size(description.get(),
-                                        static_cast<gint>(maxFontPoints * PANGO_SCALE));
-    }
-    pango_layout_set_font_description(layout.get(), description.get());
+    setFont(layout.get(), font);
     pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
     if (width > 0) {
         pango_layout_set_width(layout.get(),
@@ -79,6 +88,38 @@ Size measureText(std::string_view text, std::string_view font) {
     int height = 0;
     pango_layout_get_size(layout.get(), &width, &height);
     return {pango_units_to_double(width), pango_units_to_double(height)};
+}
+
+WrappedText wrapText(std::string_view text, std::string_view font, double width) {
+    const PangoContextHandle context = makeTextContext(nullptr);
+    PangoLayoutHandle layout(pango_layout_new(context.get()));
+    setFont(layout.get(), font);
+    const double lineWidth = width >= 1 ? std::min(width, maxLayoutWidthPoints) : 1;
+    pango_layout_set_width(layout.get(), pango_units_from_double(lineWidth));
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    const std::string utf8 = validUTF8(text);
+    pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+
+    WrappedText wrapped;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+    do {
+        const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        const auto start = static_cast<std::size_t>(line->start_index);
+        const auto length = static_cast<std::size_t>(line->length);
+        wrapped.lines.push_back({utf8.substr(start, length), pointsOf(logical)});
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+
+    int layoutWidth = 0;
+    int layoutHeight = 0;
+    pango_layout_get_size(layout.get(), &layoutWidth, &layoutHeight);
+    wrapped.height = pango_units_to_double(layoutHeight);
+    PangoRectangle end;
+    pango_layout_get_cursor_pos(layout.get(), static_cast<int>(utf8.size()), &end, nullptr);
+    wrapped.end = pointsOf(end);
+    return wrapped;
 }
 
 } // namespace kt8::gfx

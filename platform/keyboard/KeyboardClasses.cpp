@@ -8,13 +8,9 @@ namespace {
 
 KeyboardMetrics activeMetrics = kPhoneKeyboard;
 
-bool isLandscape(int orientation) {
-    return orientation == UIInterfaceOrientationLandscapeLeft || orientation == UIInterfaceOrientationLandscapeRight;
-}
-
 // +[UIKeyboard sizeForInterfaceOrientation:]
 CGSize keyboardSizeForInterfaceOrientation(id, SEL, int orientation) {
-    return isLandscape(orientation) ? activeMetrics.landscape : activeMetrics.portrait;
+    return UIInterfaceOrientationIsLandscape(orientation) ? activeMetrics.landscape : activeMetrics.portrait;
 }
 
 class UIKBInputBackdropView : public UIView {};

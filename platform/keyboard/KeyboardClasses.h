@@ -5,13 +5,7 @@
 #include <string>
 
 #include "platform/cg/CGGeometry.h"
-
-enum UIInterfaceOrientation : int {
-    UIInterfaceOrientationPortrait = 1,
-    UIInterfaceOrientationPortraitUpsideDown = 2,
-    UIInterfaceOrientationLandscapeRight = 3,
-    UIInterfaceOrientationLandscapeLeft = 4,
-};
+#include "platform/uikit/UIInterfaceOrientation.h"
 
 namespace kt8 {
 

@@ -1,18 +1,58 @@
 #pragma once
 // The application object, its delegate protocol, and the single-threaded run loop: input, hit
-// testing, recognisers, actions, deferred calls, layout, and drawing only when something changed.
+// testing, recognisers, actions, deferred calls, timers, layout, and drawing only when something
+// changed.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/foundation/NSDictionary.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/uikit/UIInterfaceOrientation.h"
 #include "platform/uikit/UIResponder.h"
 #include "platform/uikit/UIWindow.h"
 
 class UIApplication;
+
+namespace kt8 {
+
+// Where the run loop reads the time and how it waits for it: the steady clock, or a clock that a
+// test moves by hand so that timed behaviour runs without waiting.
+class RunLoopClock {
+public:
+    virtual ~RunLoopClock() = default;
+    // Seconds since a fixed moment of the clock's choosing.
+    virtual double now() = 0;
+    virtual void sleepFor(double seconds) = 0;
+};
+
+// The host's monotonic clock; it sleeps for real.
+std::shared_ptr<RunLoopClock> steadyClock();
+
+// A timer set with `performAfter`. Copies refer to the same timer; dropping every copy leaves it
+// set, as the loop keeps it.
+class TimerHandle {
+public:
+    TimerHandle() = default;
+    // The work will not run, and what it holds is let go at once.
+    void cancel();
+    // Set, and neither run nor cancelled yet.
+    bool isPending() const;
+
+private:
+    friend class ::UIApplication;
+    struct State {
+        std::function<void()> work;
+    };
+    explicit TimerHandle(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace kt8
 
 // What an application delegate may answer; every callback does nothing unless overridden.
 class UIApplicationDelegate {
@@ -39,16 +79,34 @@ public:
 
     // Runs `work` on the main thread at the next turn of the loop.
     void performOnMainThread(std::function<void()> work);
+    // Runs `work` at the first turn of the loop once `seconds` have passed on the loop's clock; a
+    // delay that is negative or not a number counts as none. Like deferred calls, the work holds
+    // references to what it needs, never a bare pointer to an object that may go.
+    kt8::TimerHandle performAfter(double seconds, std::function<void()> work);
+    // How long a front end may sleep before a timer is due: 0 when one is overdue, nothing when no
+    // timer is set. Deferred calls are never left waiting, as every turn runs them all.
+    std::optional<double> secondsUntilNextTimer() const;
+    kt8::RunLoopClock& clock() const { return *clock_; }
+    // Replaces the loop's clock (null restores the steady clock); timers keep the time they had left.
+    void setClock(std::shared_ptr<kt8::RunLoopClock> clock);
 
     // Input from a front end: finger `finger` came down, moved or lifted at a window point.
     void touch(int finger, UITouchPhase phase, CGPoint windowPoint);
-    // One turn of the loop after input: deferred calls (and those they defer), then layout.
-    // Answers whether anything happened that may have changed the screen.
+    // One turn of the loop after input: deferred calls (and those they defer), the timers that
+    // were due when the turn began, then layout. A timer set during the turn waits for the next
+    // one even when it is due at once. Answers whether anything happened that may have changed
+    // the screen.
     bool runPendingWork();
     // Marks the screen as needing a new frame.
     void setNeedsDisplay() { dirty_ = true; }
     // The screen at device pixels, when it changed since the last call (or when `force`).
     std::optional<kt8::gfx::Bitmap> renderIfNeeded(bool force = false);
+
+    UIInterfaceOrientation interfaceOrientation() const;
+    // Turns the interface: the screen takes the orientation's shape, the key window its bounds
+    // (laying out again), and the keyboard, if the process has one, its size for the orientation.
+    // A value that is no orientation is ignored.
+    void setInterfaceOrientation(UIInterfaceOrientation orientation);
 
     // Lifecycle as the system drives it when the app leaves and comes back.
     void enterBackground();
@@ -59,6 +117,10 @@ private:
     Ref<NSObject> delegate_;
     Ref<UIWindow> keyWindow_;
     std::deque<std::function<void()>> deferred_;
+    // Ordered by due time, then by the order they were set in.
+    std::map<std::pair<double, std::uint64_t>, std::shared_ptr<kt8::TimerHandle::State>> timers_;
+    std::uint64_t timersSet_ = 0;
+    std::shared_ptr<kt8::RunLoopClock> clock_ = kt8::steadyClock();
     std::map<int, Ref<UITouch>> touches_;
     bool dirty_ = true;
 };

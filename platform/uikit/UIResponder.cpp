@@ -1,7 +1,8 @@
 #include "platform/uikit/UIResponder.h"
 
 #include "platform/uikit/UIGestureRecognizer.h"
-#include "platform/uikit/UIView.h"
+#include "platform/uikit/UIKeyInput.h"
+#include "platform/uikit/UIWindow.h"
 
 KT8_OBJC_CLASS_IMPL(UITouch, NSObject)
 KT8_OBJC_CLASS_IMPL(UIEvent, NSObject)
@@ -53,3 +54,44 @@ void UIResponder::touchesEnded(const UITouchSet& touches, UIEvent* event) {
 void UIResponder::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
     if (UIResponder* next = nextResponder()) next->touchesCancelled(touches, event);
 }
+
+BOOL UIResponder::isFirstResponder() const {
+    const UIWindow* window = windowForFirstResponder();
+    return window && window->firstResponder() == this ? YES : NO;
+}
+
+BOOL UIResponder::becomeFirstResponder() {
+    UIWindow* window = windowForFirstResponder();
+    if (!canBecomeFirstResponder() || !window) return NO;
+    if (window->firstResponder() == this) return YES;
+    const Ref<UIResponder> keep(this);
+    if (UIResponder* previous = window->firstResponder()) previous->resignFirstResponder();
+    window->setFirstResponder(this);
+    if (kt8::KeyboardService* keyboard = kt8::keyboardService(); keyboard && dynamic_cast<UIKeyInput*>(this))
+        keyboard->keyInputDidBegin(this);
+    return YES;
+}
+
+BOOL UIResponder::resignFirstResponder() {
+    UIWindow* window = windowForFirstResponder();
+    if (!window || window->firstResponder() != this) return YES;
+    const Ref<UIResponder> keep(this);  // the window's reference may be the last one
+    window->setFirstResponder(nullptr);
+    if (kt8::KeyboardService* keyboard = kt8::keyboardService(); keyboard && dynamic_cast<UIKeyInput*>(this))
+        keyboard->keyInputDidEnd(this);
+    return YES;
+}
+
+namespace kt8 {
+
+namespace {
+KeyboardService*& installedKeyboardService() {
+    static KeyboardService* service = nullptr;
+    return service;
+}
+}  // namespace
+
+void setKeyboardService(KeyboardService* service) { installedKeyboardService() = service; }
+KeyboardService* keyboardService() { return installedKeyboardService(); }
+
+}  // namespace kt8

@@ -65,9 +65,24 @@ class UIResponder : public NSObject {
     KT8_OBJC_CLASS(UIResponder)
 public:
     virtual UIResponder* nextResponder() const { return nullptr; }
+
+    // The first responder of a window is the one that typing goes to. Responders that take typed
+    // text answer YES here; the others cannot become it.
+    virtual BOOL canBecomeFirstResponder() const { return NO; }
+    // Makes this its window's first responder, after the one before it resigned; the keyboard
+    // comes up for it when it takes typed text. NO when it cannot be one or is in no window.
+    BOOL becomeFirstResponder();
+    // Gives up being the first responder; the keyboard goes down. YES when it is not one either.
+    BOOL resignFirstResponder();
+    BOOL isFirstResponder() const;
+
     // Each passes the touches up the responder chain unless overridden.
     virtual void touchesBegan(const UITouchSet& touches, UIEvent* event);
     virtual void touchesMoved(const UITouchSet& touches, UIEvent* event);
     virtual void touchesEnded(const UITouchSet& touches, UIEvent* event);
     virtual void touchesCancelled(const UITouchSet& touches, UIEvent* event);
+
+protected:
+    // The window whose first responder this can be: a view's own; none for other responders.
+    virtual UIWindow* windowForFirstResponder() const { return nullptr; }
 };

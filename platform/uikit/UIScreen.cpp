@@ -9,9 +9,15 @@ ScreenTraits& traitsStorage() {
     static ScreenTraits traits;
     return traits;
 }
+UIInterfaceOrientation& orientationStorage() {
+    static UIInterfaceOrientation orientation = UIInterfaceOrientationPortrait;
+    return orientation;
+}
 }  // namespace
 void configureScreen(const ScreenTraits& traits) { traitsStorage() = traits; }
 const ScreenTraits& screenTraits() { return traitsStorage(); }
+void setScreenOrientation(UIInterfaceOrientation orientation) { orientationStorage() = orientation; }
+UIInterfaceOrientation screenOrientation() { return orientationStorage(); }
 }  // namespace kt8
 
 UIScreen* UIScreen::mainScreen() {
@@ -25,6 +31,7 @@ UIScreen* UIScreen::mainScreen() {
 
 CGRect UIScreen::bounds() const {
     const CGSize size = kt8::screenTraits().size;
+    if (UIInterfaceOrientationIsLandscape(kt8::screenOrientation())) return CGRectMake(0, 0, size.height, size.width);
     return CGRectMake(0, 0, size.width, size.height);
 }
 

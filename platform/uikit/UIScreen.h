@@ -1,7 +1,9 @@
 #pragma once
-// The device's screen and its kind, as the launch environment describes them.
+// The device's screen and its kind, as the launch environment describes them, and which way up
+// the interface is drawn on it.
 #include "platform/cg/CGGeometry.h"
 #include "platform/runtime/runtime.h"
+#include "platform/uikit/UIInterfaceOrientation.h"
 
 namespace kt8 {
 struct ScreenTraits {
@@ -12,12 +14,17 @@ struct ScreenTraits {
 };
 void configureScreen(const ScreenTraits& traits);
 const ScreenTraits& screenTraits();
+// Set by the application as it turns; the screen's bounds are landscape-shaped while the
+// orientation is a landscape one.
+void setScreenOrientation(UIInterfaceOrientation orientation);
+UIInterfaceOrientation screenOrientation();
 }  // namespace kt8
 
 class UIScreen : public NSObject {
     KT8_OBJC_CLASS(UIScreen)
 public:
     static UIScreen* mainScreen();
+    // The traits' portrait size, its sides swapped in landscape.
     CGRect bounds() const;
     // The bounds less the status bar.
     CGRect applicationFrame() const;

@@ -56,9 +56,13 @@ void UIView::addSubview(UIView* view) {
 }
 
 void UIView::removeFromSuperview() {
-    UIView* parent = std::exchange(superview_, nullptr);
-    if (!parent) return;
+    if (!superview_) return;
     Ref<UIView> keep(this);  // the parent's reference may be the last one
+    // Typing cannot go on into a view that leaves its window.
+    if (UIWindow* w = window())
+        if (auto* focused = dynamic_cast<UIView*>(w->firstResponder()); focused && focused->isDescendantOfView(this))
+            focused->resignFirstResponder();
+    UIView* parent = std::exchange(superview_, nullptr);
     std::erase_if(parent->subviews_, [this](const Ref<UIView>& child) { return child.get() == this; });
 }
 

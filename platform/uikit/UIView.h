@@ -106,6 +106,7 @@ public:
     virtual void drawOverlay(kt8::gfx::Canvas&) const {}
 
 protected:
+    UIWindow* windowForFirstResponder() const override { return window(); }
     void resizeSubviews(CGSize oldSize);
     void resizeWithSuperviewSizeChange(CGSize oldSize, CGSize newSize);
 

@@ -120,6 +120,19 @@ void UIWindow::sendEvent(UIEvent* event) {
     }
 }
 
+namespace {
+void setSubtreeNeedsLayout(UIView* view) {
+    view->setNeedsLayout();
+    for (const Ref<UIView>& child : view->subviews()) setSubtreeNeedsLayout(child.get());
+}
+}  // namespace
+
+void UIWindow::setKeyboardFrame(CGRect frame) {
+    if (frame == keyboardFrame_) return;
+    keyboardFrame_ = frame;
+    setSubtreeNeedsLayout(this);
+}
+
 bool UIWindow::scrollWheel(CGPoint windowPoint, CGPoint delta) {
     bool found = false;
     for (UIView* v = hitTest(convertPointFromWindow(windowPoint), nullptr); v; v = v->superview()) {

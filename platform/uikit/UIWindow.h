@@ -21,6 +21,17 @@ public:
     // Answers whether any scroll view was under the point.
     bool scrollWheel(CGPoint windowPoint, CGPoint delta);
 
+    // The responder typing goes to, set through the responders' own become/resign calls.
+    UIResponder* firstResponder() const { return firstResponder_.get(); }
+    void setFirstResponder(UIResponder* responder) { firstResponder_ = responder; }
+
+    // The part of the window the keyboard covers once it is up, empty while it is down. The
+    // keyboard sets it; views that show text keep clear of it when they next lay out.
+    CGRect keyboardFrame() const { return keyboardFrame_; }
+    void setKeyboardFrame(CGRect frame);
+
 private:
     Ref<UIViewController> root_;
+    Ref<UIResponder> firstResponder_;
+    CGRect keyboardFrame_ = CGRectZero;
 };
