@@ -1,0 +1,96 @@
+#include "platform/keyboard/KeyLayout.h"
+
+#include <algorithm>
+
+namespace kt8 {
+
+namespace {
+
+KeySpec character(std::string caption, double width = 1) { return {std::move(caption), KeyKind::Character, width, KeyLayer::Letters}; }
+KeySpec layerKey(std::string caption, KeyLayer target, double width) { return {std::move(caption), KeyKind::Layer, width, target}; }
+
+std::vector<KeySpec> characters(std::initializer_list<const char*> captions, double width = 1) {
+    std::vector<KeySpec> row;
+    for (const char* caption : captions) row.push_back(character(caption, width));
+    return row;
+}
+
+// Shift (or the key to the other punctuation layer), five wide punctuation keys and delete.
+std::vector<KeySpec> punctuationRow(KeySpec first) {
+    std::vector<KeySpec> row{std::move(first)};
+    for (const KeySpec& key : characters({".", ",", "?", "!", "'"}, 1.4)) row.push_back(key);
+    row.push_back({"delete", KeyKind::Delete, 1.5});
+    return row;
+}
+
+std::vector<KeySpec> bottomRow(KeySpec layerSwitch) {
+    return {std::move(layerSwitch), {"space", KeyKind::Space, 5.5}, {"return", KeyKind::Return, 2.25}};
+}
+
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool layerTypes(KeyLayer layer, std::string_view character) {
+    for (const auto& row : keyRows(layer))
+        for (const KeySpec& key : row)
+            if (key.kind == KeyKind::Character && key.caption == character) return true;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<std::vector<KeySpec>>& keyRows(KeyLayer layer) {
+    static const std::vector<std::vector<KeySpec>> letters = [] {
+        std::vector<KeySpec> third{{"shift", KeyKind::Shift, 1.5}};
+        for (const KeySpec& key : characters({"z", "x", "c", "v", "b", "n", "m"})) third.push_back(key);
+        third.push_back({"delete", KeyKind::Delete, 1.5});
+        return std::vector<std::vector<KeySpec>>{
+            characters({"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"}),
+            characters({"a", "s", "d", "f", "g", "h", "j", "k", "l"}),
+            third,
+            bottomRow(layerKey("123", KeyLayer::Digits, 2.25)),
+        };
+    }();
+    static const std::vector<std::vector<KeySpec>> digits = {
+        characters({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}),
+        characters({"-", "/", ":", ";", "(", ")", "$", "&", "@", "\""}),
+        punctuationRow(layerKey("#+=", KeyLayer::Symbols, 1.5)),
+        bottomRow(layerKey("ABC", KeyLayer::Letters, 2.25)),
+    };
+    static const std::vector<std::vector<KeySpec>> symbols = {
+        characters({"[", "]", "{", "}", "#", "%", "^", "*", "+", "="}),
+        characters({"_", "\\", "|", "~", "<", ">", "€", "£", "¥", "•"}),
+        punctuationRow(layerKey("123", KeyLayer::Digits, 1.5)),
+        bottomRow(layerKey("ABC", KeyLayer::Letters, 2.25)),
+    };
+    switch (layer) {
+    case KeyLayer::Digits: return digits;
+    case KeyLayer::Symbols: return symbols;
+    case KeyLayer::Letters: break;
+    }
+    return letters;
+}
+
+std::string shownCaption(const KeySpec& key, ShiftState shift) {
+    std::string caption = key.caption;
+    if (key.kind == KeyKind::Character && shift != ShiftState::Off)
+        std::transform(caption.begin(), caption.end(), caption.begin(), [](char c) { return isLower(c) ? char(c - 'a' + 'A') : c; });
+    return caption;
+}
+
+std::optional<KeyStep> nextKeyToType(std::string_view character, KeyLayer layer, ShiftState shift) {
+    if (character == " ") return KeyStep{"space", true};
+    if (character == "\n") return KeyStep{"return", true};
+    if (character.size() == 1 && (isLower(character[0]) || isUpper(character[0]))) {
+        if (layer != KeyLayer::Letters) return KeyStep{"ABC", false};
+        const bool capital = isUpper(character[0]);
+        if (capital != (shift != ShiftState::Off)) return KeyStep{"shift", false};
+        return KeyStep{std::string(character), true};
+    }
+    if (layerTypes(layer, character)) return KeyStep{std::string(character), true};
+    if (layerTypes(KeyLayer::Digits, character)) return KeyStep{"123", false};
+    if (layerTypes(KeyLayer::Symbols, character)) return KeyStep{layer == KeyLayer::Letters ? "123" : "#+=", false};
+    return std::nullopt;
+}
+
+}  // namespace kt8

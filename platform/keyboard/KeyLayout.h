@@ -1,0 +1,42 @@
+#pragma once
+// The keys of the keyboard's three layers and what tapping them does, apart from any view: the
+// letters, a layer of digits and common punctuation ("123"), and one of further symbols ("#+=").
+// Letter keys are captioned in lower case and type a capital while shift is on.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kt8 {
+
+enum class KeyLayer { Letters, Digits, Symbols };
+
+// Off; on for the next letter; locked on until tapped again.
+enum class ShiftState { Off, Once, Locked };
+
+enum class KeyKind { Character, Shift, Delete, Space, Return, Layer };
+
+struct KeySpec {
+    std::string caption;  // what a character key types (in lower case for a letter); a name otherwise
+    KeyKind kind = KeyKind::Character;
+    double width = 1;  // in tenths of the keyboard's width
+    KeyLayer target = KeyLayer::Letters;  // where a layer key leads
+};
+
+// The layer's rows, top to bottom; every row is ten tenths wide or centred in them.
+const std::vector<std::vector<KeySpec>>& keyRows(KeyLayer layer);
+
+// The caption a key shows, which is also its accessibility label: letters in capitals while
+// shift is on.
+std::string shownCaption(const KeySpec& key, ShiftState shift);
+
+// The next key a person taps on their way to typing `character` ("\n" included), by its shown
+// caption: the character's own key once it is shown, else the layer or shift key that leads
+// there. Nothing when no key of any layer types it.
+struct KeyStep {
+    std::string caption;
+    bool typesCharacter = false;
+};
+std::optional<KeyStep> nextKeyToType(std::string_view character, KeyLayer layer, ShiftState shift);
+
+}  // namespace kt8

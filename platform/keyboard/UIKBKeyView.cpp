@@ -1,0 +1,83 @@
+#include "platform/keyboard/UIKBKeyView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/canvas.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIKitBridge.h"
+
+namespace kt8 {
+
+KT8_OBJC_CLASS_IMPL(UIKBKeyView, UIView)
+
+namespace {
+
+// Room kept between a caption and the sides of its cap.
+constexpr double kCaptionPadding = 3;
+
+// Whole point sizes only: a font description's decimal separator would follow the locale.
+std::string fittedFont(const std::string& caption, CGSize cap, bool word) {
+    const double largest = word ? 16 : 24;
+    int size = static_cast<int>(std::clamp(std::floor(double(cap.height) * (word ? 0.42 : 0.6)), 1.0, largest));
+    for (; size > 1; --size) {
+        const gfx::Size measured = gfx::measureText(caption, "Sans " + std::to_string(size));
+        if (measured.width <= double(cap.width) - 2 * kCaptionPadding && measured.height <= double(cap.height)) break;
+    }
+    return "Sans " + std::to_string(size);
+}
+
+}  // namespace
+
+UIKBKeyView* UIKBKeyView::initWithKey(KeySpec key, std::string caption, bool light) {
+    initWithFrame(CGRectZero);
+    key_ = std::move(key);
+    caption_ = std::move(caption);
+    light_ = light;
+    // The keyboard's plane takes the touches, so that a finger between two caps still hits one.
+    setUserInteractionEnabled(NO);
+    setAccessibilityLabel(NSString::stringWithUTF8String(caption_));
+    return this;
+}
+
+void UIKBKeyView::setHighlighted(bool highlighted) {
+    if (highlighted_ == highlighted) return;
+    highlighted_ = highlighted;
+    UIApplication::sharedApplication()->setNeedsDisplay();
+}
+
+void UIKBKeyView::setShiftState(ShiftState state) {
+    if (shift_ == state) return;
+    shift_ = state;
+    UIApplication::sharedApplication()->setNeedsDisplay();
+}
+
+const std::string& UIKBKeyView::captionFont() const {
+    const CGSize size = bounds().size;
+    if (!(size == fontFitsSize_)) {
+        font_ = fittedFont(caption_, size, caption_.size() > 1 && key_.kind != KeyKind::Character);
+        fontFitsSize_ = size;
+    }
+    return font_;
+}
+
+void UIKBKeyView::drawContent(gfx::Canvas& canvas) const {
+    const CGRect b = bounds();
+    // Character keys are the bright ones; the others are the darker ones until pressed or on.
+    const bool on = shift_ != ShiftState::Off;
+    const bool bright = (key_.kind == KeyKind::Character || key_.kind == KeyKind::Space || on) != highlighted_;
+    const gfx::Color shadow = light_ ? gfx::Color{0.53, 0.54, 0.56, 1} : gfx::Color{0.05, 0.05, 0.05, 1};
+    const gfx::Color cap = light_ ? (bright ? gfx::Color{1, 1, 1, 1} : gfx::Color{0.68, 0.7, 0.73, 1})
+                                  : (bright ? gfx::Color{0.35, 0.35, 0.36, 1} : gfx::Color{0.2, 0.2, 0.21, 1});
+    canvas.fillRoundedRect({0, 1, double(b.size.width), double(b.size.height)}, 5, shadow);
+    canvas.fillRoundedRect(toGfx(b), 5, cap);
+    gfx::TextStyle style;
+    style.font = captionFont();
+    style.color = light_ ? gfx::Color{0, 0, 0, 1} : gfx::Color{1, 1, 1, 1};
+    style.alignment = gfx::TextAlignment::Center;
+    canvas.drawText(caption_, style, toGfx(b));
+    if (shift_ == ShiftState::Locked)
+        canvas.fillRect({double(b.size.width) * 0.3, double(b.size.height) - 5, double(b.size.width) * 0.4, 2}, style.color);
+}
+
+}  // namespace kt8

@@ -1,0 +1,67 @@
+#pragma once
+// The keyboard's keys over its backdrop: the shown layer's key caps, laid out from the plane's
+// own size whenever it changes (a turned keyboard keeps its keys within it), and the touches on
+// them. A key types when its finger lifts; delete deletes as its finger comes down and again and
+// again while it is held. What a key types goes to the first responder of the plane's window.
+#include <map>
+#include <vector>
+
+#include "platform/keyboard/KeyLayout.h"
+#include "platform/keyboard/UIKBKeyView.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIKeyInput.h"
+
+namespace kt8 {
+
+// Delete repeats after it has been held this long, then at every interval while still held.
+inline constexpr double kDeleteRepeatDelay = 0.5;
+inline constexpr double kDeleteRepeatInterval = 0.1;
+// Two taps of shift no further apart than this lock it on.
+inline constexpr double kShiftDoubleTapInterval = 0.35;
+
+class UIKBKeyplaneView : public UIView {
+    KT8_OBJC_CLASS(UIKBKeyplaneView)
+public:
+    UIKBKeyplaneView* initWithFrame(CGRect frame, bool light);
+
+    // Back to lower-case letters, as the keyboard comes up for a new first responder.
+    void showLetters() { show(KeyLayer::Letters, ShiftState::Off); }
+    KeyLayer layer() const { return layer_; }
+    ShiftState shift() const { return shift_; }
+    // The shown layer's keys, row by row.
+    const std::vector<Ref<UIKBKeyView>>& keys() const { return keys_; }
+    // The next key to tap to type `character` from what the plane shows now.
+    std::optional<KeyStep> nextKeyToType(std::string_view character) const { return kt8::nextKeyToType(character, layer_, shift_); }
+
+    void layoutSubviews() override;
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet&, UIEvent*) override {}
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
+
+private:
+    struct Press {
+        KeySpec key;
+        Ref<UIKBKeyView> view;
+        TimerHandle repeat;
+    };
+
+    void show(KeyLayer layer, ShiftState shift);
+    UIKBKeyView* keyAt(CGPoint point) const;
+    void liftFinger(const UITouch* touch, bool typed);
+    void type(const KeySpec& key);
+    void tapShift();
+    void repeatDelete(const UITouch* touch);
+    UIKeyInput* input() const;
+    CGFloat gap() const;
+
+    bool light_ = true;
+    KeyLayer layer_ = KeyLayer::Letters;
+    ShiftState shift_ = ShiftState::Off;
+    std::vector<Ref<UIKBKeyView>> keys_;
+    std::map<const UITouch*, Press> presses_;
+    // When shift was last tapped, while it is the last key tapped.
+    std::optional<double> lastShiftTap_;
+};
+
+}  // namespace kt8
