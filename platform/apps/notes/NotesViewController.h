@@ -1,0 +1,19 @@
+#pragma once
+// The one screen of Notes: a note to type in under a bar titled "Notes", whose "Done" puts the
+// keyboard away.
+#include "platform/uikit/UITextView.h"
+#include "platform/uikit/UIViewController.h"
+
+class NotesViewController : public UIViewController {
+    KT8_OBJC_CLASS(NotesViewController)
+public:
+    void loadView() override;
+    void viewDidLoad() override;
+
+    UITextView* textView() const { return textView_.get(); }
+    // The "Done" button's action.
+    void done(id sender);
+
+private:
+    Ref<UITextView> textView_;
+};
