@@ -38,11 +38,12 @@ bool tokenize(std::string_view line, std::vector<Token>& tokens, std::string& re
                     break;
                 }
                 if (q == '\\') {
-                    if (i == line.size() || (line[i] != '"' && line[i] != '\\')) {
-                        reason = "only \\\" and \\\\ may follow a backslash";
+                    if (i == line.size() || (line[i] != '"' && line[i] != '\\' && line[i] != 'n')) {
+                        reason = "only \\\", \\\\ and \\n may follow a backslash";
                         return false;
                     }
-                    token.text.push_back(line[i++]);
+                    const char escaped = line[i++];
+                    token.text.push_back(escaped == 'n' ? '\n' : escaped);
                 } else {
                     token.text.push_back(q);
                 }
@@ -94,6 +95,11 @@ public:
 
     std::optional<std::string> text(const char* what) {
         if (done() || !tokens_[next_].quoted) return fail(std::string("expected ") + what + " in double quotes");
+        return tokens_[next_++].text;
+    }
+    // A bare word.
+    std::optional<std::string> word(const char* what) {
+        if (done() || tokens_[next_].quoted) return fail(std::string("expected ") + what);
         return tokens_[next_++].text;
     }
     // A file name, quoted or a bare word.
@@ -227,6 +233,31 @@ std::optional<Action> action(const std::string& verb, Arguments& args) {
         if (!text) return std::nullopt;
         return ExpectTitle{*text};
     }
+    if (verb == "type") {
+        auto text = args.text("the text to type");
+        if (!text) return std::nullopt;
+        return Type{*text};
+    }
+    if (verb == "expect-text") {
+        auto label = args.text("the text view's title");
+        auto text = label ? args.text("the text it holds") : std::nullopt;
+        if (!text) return std::nullopt;
+        return ExpectText{*label, *text};
+    }
+    if (verb == "home") return Home{};
+    if (verb == "open" || verb == "quit") {
+        auto app = args.text("the app's name");
+        if (!app) return std::nullopt;
+        if (verb == "open") return Open{*app};
+        return Quit{*app};
+    }
+    if (verb == "turn") {
+        auto way = args.word("portrait or landscape");
+        if (!way) return std::nullopt;
+        if (*way == "portrait") return Turn{Orientation::Portrait};
+        if (*way == "landscape") return Turn{Orientation::Landscape};
+        return args.fail("expected portrait or landscape, not `" + *way + "`");
+    }
     if (verb == "screenshot" || verb == "dump") {
         auto file = args.file();
         if (!file) return std::nullopt;
@@ -237,6 +268,11 @@ std::optional<Action> action(const std::string& verb, Arguments& args) {
 }
 
 }  // namespace
+
+bool isDeviceAction(const Action& action) {
+    return std::holds_alternative<Home>(action) || std::holds_alternative<Open>(action) || std::holds_alternative<Quit>(action) ||
+           std::holds_alternative<Turn>(action);
+}
 
 Parsed parse(std::string_view source) {
     Parsed parsed;

@@ -1,6 +1,8 @@
 #pragma once
 // The automation language: one command a line, `#` starts a comment, text in double quotes with
-// \" and \\ as its only escapes, numbers in the C locale whatever the process's locale is.
+// \", \\ and \n (a new line) as its only escapes, numbers in the C locale whatever the process's
+// locale is. Some commands act on the device (its home screen, its apps, which way up it is held)
+// and are played by the device; the others act inside the app in front.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,8 +66,36 @@ struct Screenshot {
 struct Dump {
     std::string file;
 };
+// Types TEXT on the keyboard that is up, key by key as a person would: shift before a capital,
+// "123" for digits and punctuation, space and return ("\n") on their own keys.
+struct Type {
+    std::string text;
+};
+// The element titled LABEL is a text view holding exactly TEXT.
+struct ExpectText {
+    std::string label;
+    std::string text;
+};
 
-using Action = std::variant<TapElement, TapPoint, Drag, Pinch, Rotate, Scroll, Slide, Pick, Wait, ExpectAlert, ExpectTitle, Screenshot, Dump>;
+// Played by the device: back to the home screen; start or bring forward an app by its name; end
+// an app's process; hold the device upright or on its side.
+struct Home {};
+struct Open {
+    std::string app;
+};
+struct Quit {
+    std::string app;
+};
+enum class Orientation { Portrait, Landscape };
+struct Turn {
+    Orientation to = Orientation::Portrait;
+};
+
+using Action = std::variant<TapElement, TapPoint, Drag, Pinch, Rotate, Scroll, Slide, Pick, Wait, ExpectAlert, ExpectTitle, Screenshot, Dump,
+                            Type, ExpectText, Home, Open, Quit, Turn>;
+
+// Whether the device plays the action rather than the app in front.
+bool isDeviceAction(const Action& action);
 
 struct Command {
     int line = 0;      // 1-based

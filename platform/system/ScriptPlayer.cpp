@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "platform/foundation/AtomicWrite.h"
+#include "platform/graphics/png_codec.h"
+#include "platform/keyboard/KeyboardPresenter.h"
 #include "platform/system/ElementFinder.h"
 #include "platform/system/ViewDump.h"
-#include "platform/graphics/png_codec.h"
+#include "platform/uikit/UITextView.h"
 
 namespace kt8 {
 
@@ -16,8 +18,34 @@ using namespace kt8::script;
 constexpr int kGestureSteps = 10;
 constexpr CGFloat kPinchStartDistance = 60;
 constexpr CGFloat kRotateDistance = 80;
+// How far ahead settling waits for timers; work that keeps setting timers beyond it (a key held
+// down) is not waited for.
+constexpr double kSettleHorizon = 1;
+// Shift twice, then a layer key and the key itself is the longest way to any character.
+constexpr int kMostTapsPerCharacter = 4;
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// Text in double quotes as a script writes it.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out + "\"";
+}
+
+// The UTF-8 sequences of a text, one per character.
+std::vector<std::string> characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = i + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        out.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
 
 CGPoint pointOf(const Point& p) { return CGPointMake(static_cast<CGFloat>(p.x), static_cast<CGFloat>(p.y)); }
 
@@ -51,10 +79,18 @@ std::optional<Failure> ScriptPlayer::play(const std::vector<Command>& commands) 
     return std::nullopt;
 }
 
-// The loop runs deferred work until none is left (and work that work defers); it is idle once a
-// turn finds nothing to do.
-void ScriptPlayer::settle() {
+void ScriptPlayer::runUntilIdle() {
     while (app_.runPendingWork()) {
+    }
+}
+
+void ScriptPlayer::settle() {
+    runUntilIdle();
+    RunLoopClock& clock = app_.clock();
+    const double deadline = clock.now() + kSettleHorizon;
+    for (auto wait = app_.secondsUntilNextTimer(); wait && clock.now() + *wait <= deadline; wait = app_.secondsUntilNextTimer()) {
+        clock.sleepFor(*wait);
+        runUntilIdle();
     }
 }
 
@@ -73,7 +109,8 @@ std::optional<std::string> ScriptPlayer::moveFingers(const std::vector<std::vect
             const auto& path = paths[finger];
             app_.touch(static_cast<int>(finger), phase, path[std::min(step, path.size() - 1)]);
         }
-        settle();
+        // Timers wait: a key held down must not repeat between two steps of a tap.
+        runUntilIdle();
     }
     return std::nullopt;
 }
@@ -85,7 +122,25 @@ std::optional<std::string> ScriptPlayer::writeFile(const std::string& name, std:
     return std::nullopt;
 }
 
+std::optional<std::string> ScriptPlayer::type(const std::string& text) {
+    const KeyboardPresenter& keyboard = KeyboardPresenter::shared();
+    if (!keyboard.isShown()) return "no keyboard is up";
+    for (const std::string& character : characters(text)) {
+        for (int taps = 0;; ++taps) {
+            const auto step = keyboard.nextKeyToType(character);
+            if (!step) return "no key types " + quoted(character);
+            if (taps == kMostTapsPerCharacter) return "the keyboard does not reach the key for " + quoted(character);
+            UIView* key = findElement(app_.keyWindow(), step->caption);
+            if (!key) return "the keyboard shows no key " + quoted(step->caption);
+            tapAt(centreOf(screenFrameOf(key)));
+            if (step->typesCharacter) break;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ScriptPlayer::perform(const Action& action) {
+    if (isDeviceAction(action)) return "only the device plays this";
     UIWindow* window = app_.keyWindow();
     if (!window) return "the app shows no window";
     const CGRect screen = window->bounds();
@@ -157,6 +212,16 @@ std::optional<std::string> ScriptPlayer::perform(const Action& action) {
     }
     if (const auto* expect = std::get_if<ExpectTitle>(&action)) {
         if (!findVisibleElement(window, expect->text)) return "nothing titled " + quoted(expect->text) + " is visible";
+        return std::nullopt;
+    }
+    if (const auto* typing = std::get_if<Type>(&action)) return type(typing->text);
+    if (const auto* expect = std::get_if<ExpectText>(&action)) {
+        UIView* element = findVisibleElement(window, expect->label);
+        if (!element) return "nothing titled " + quoted(expect->label) + " is visible";
+        const auto* textView = dynamic_cast<const UITextView*>(element);
+        if (!textView) return quoted(expect->label) + " is not a text view";
+        const std::string& held = textView->text()->string();
+        if (held != expect->text) return "the text view " + quoted(expect->label) + " holds " + quoted(held) + ", not " + quoted(expect->text);
         return std::nullopt;
     }
     if (const auto* shot = std::get_if<Screenshot>(&action)) {

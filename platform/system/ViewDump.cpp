@@ -3,6 +3,7 @@
 #include "platform/system/ViewTreeJSON.h"
 #include "platform/system/ElementFinder.h"
 #include "platform/uikit/UIControl.h"
+#include "platform/uikit/UITextView.h"
 
 namespace kt8 {
 
@@ -14,6 +15,7 @@ std::string screenTreeJSON(const UIView* view) {
                       jsonNumber(f.origin.y) + "," + jsonNumber(f.size.width) + "," + jsonNumber(f.size.height) +
                       "],\"title\":" + (title ? jsonString(*title) : "null") + ",\"backgroundColor\":" + jsonColor(view->backgroundColor());
     if (const auto* control = dynamic_cast<const UIControl*>(view)) out += std::string(",\"enabled\":") + (control->isEnabled() ? "true" : "false");
+    if (const auto* textView = dynamic_cast<const UITextView*>(view)) out += ",\"text\":" + jsonString(textView->text()->string());
     out += std::string(",\"hidden\":") + (view->isHidden() ? "true" : "false") + ",\"children\":[";
     bool first = true;
     for (const Ref<UIView>& child : view->subviews()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The screen as a script sees it: each view's class, frame in screen points, title, background
-// colour, whether it is enabled (controls only) and hidden, and its children bottom to top.
+// colour, whether it is enabled (controls only), the text it holds (text views only), whether it
+// is hidden, and its children bottom to top.
 #include <string>
 
 class UIView;

@@ -32,6 +32,12 @@ std::string describe(const Action& action) {
     else if (const auto* i = std::get_if<ExpectTitle>(&action)) out << "expect-title [" << i->text << "]";
     else if (const auto* j = std::get_if<Screenshot>(&action)) out << "screenshot [" << j->file << "]";
     else if (const auto* k = std::get_if<Dump>(&action)) out << "dump [" << k->file << "]";
+    else if (const auto* m = std::get_if<Type>(&action)) out << "type [" << m->text << "]";
+    else if (const auto* n = std::get_if<ExpectText>(&action)) out << "expect-text [" << n->label << "] [" << n->text << "]";
+    else if (std::holds_alternative<Home>(action)) out << "home";
+    else if (const auto* o = std::get_if<Open>(&action)) out << "open [" << o->app << "]";
+    else if (const auto* q = std::get_if<Quit>(&action)) out << "quit [" << q->app << "]";
+    else if (const auto* t = std::get_if<Turn>(&action)) out << "turn " << (t->to == Orientation::Landscape ? "landscape" : "portrait");
     return out.str();
 }
 
@@ -67,6 +73,16 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"screenshot shots/one.png", "screenshot [shots/one.png]"},
         {R"(screenshot "with space.png")", "screenshot [with space.png]"},
         {"dump tree.json", "dump [tree.json]"},
+        {R"(type "Hello World 42\n!")", "type [Hello World 42\n!]"},
+        {R"(type "say \"hi\"")", R"(type [say "hi"])"},
+        {R"(type "")", "type []"},
+        {R"(expect-text "note text" "two\nlines")", "expect-text [note text] [two\nlines]"},
+        {R"(expect-text "note text" "")", "expect-text [note text] []"},
+        {"home", "home"},
+        {R"(open "Notes")", "open [Notes]"},
+        {R"(quit "Keytint8Settings")", "quit [Keytint8Settings]"},
+        {"turn portrait", "turn portrait"},
+        {"turn landscape  # on its side", "turn landscape"},
     };
     for (const GoodLine& c : cases) {
         const Parsed parsed = parse(c.line);
@@ -124,6 +140,18 @@ TEST(ScriptParser, RefusesBadLinesWithAReason) {
         {"screenshot", "expected a file name"},
         {R"(dump "")", "expected a file name"},
         {"dump a.json b.json", "unexpected `b.json`"},
+        {R"(type "a\tb")", "only \\\", \\\\ and \\n may follow a backslash"},
+        {"type hello", "expected the text to type in double quotes"},
+        {R"(type "a" "b")", "unexpected `b`"},
+        {"expect-text \"note text\"", "expected the text it holds in double quotes"},
+        {"expect-text note \"x\"", "expected the text view's title in double quotes"},
+        {"home now", "unexpected `now`"},
+        {"open Notes", "expected the app's name in double quotes"},
+        {"quit", "expected the app's name in double quotes"},
+        {"turn", "expected portrait or landscape"},
+        {"turn sideways", "expected portrait or landscape, not `sideways`"},
+        {R"(turn "landscape")", "expected portrait or landscape"},
+        {"turn landscape left", "unexpected `left`"},
     };
     for (const BadLine& c : cases) {
         const Parsed parsed = parse(c.line);
@@ -153,6 +181,14 @@ TEST(ScriptParser, AnEmptyScriptHasNoCommands) {
         EXPECT_FALSE(parsed.failure) << source;
         EXPECT_TRUE(parsed.commands.empty()) << source;
     }
+}
+
+TEST(ScriptParser, OnlyCommandsForTheDeviceAreDeviceActions) {
+    const Parsed parsed = parse("home\nopen \"Notes\"\nquit \"Notes\"\nturn landscape\ntap 1,2\ntype \"a\"\nwait\n");
+    ASSERT_FALSE(parsed.failure);
+    std::vector<bool> device;
+    for (const Command& command : parsed.commands) device.push_back(isDeviceAction(command.action));
+    EXPECT_EQ(device, (std::vector<bool>{true, true, true, true, false, false, false}));
 }
 
 TEST(ScriptParser, BinaryNoiseIsRefusedNotTrusted) {
