@@ -1,0 +1,153 @@
+// What a person waits for on the device, through the same springboard the window drives: a key
+// tap on Notes' keyboard until the frame that shows it reaches the device, Notes opened from the
+// home screen until its first frame, and Notes brought back while it runs. References timed in
+// the same run: starting a process that does nothing, and a script line's round trip to the app
+// and back (the least any answer from an app costs).
+#include <benchmark/benchmark.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+
+#include "bench/RunProgram.h"
+#include "platform/device/DeviceLayout.h"
+#include "platform/device/Springboard.h"
+#include "platform/foundation/DeviceRoot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using kt8::device::Springboard;
+
+const fs::path kBinFolder = KT8_BENCH_BIN_DIR;
+constexpr int kRepetitions = 60;
+
+double percentile(const std::vector<double>& values, double share) {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(share * static_cast<double>(sorted.size())))];
+}
+
+// One device for the whole run, laid out in a folder of its own and removed at exit.
+class BenchDevice {
+public:
+    BenchDevice() {
+        folder_ = fs::temp_directory_path() / ("kt8-bench-device-" + std::to_string(::getpid()));
+        const fs::path root = folder_ / "device";
+        std::string error;
+        kt8::DeviceInfo info;
+        if (!kt8::createDevice(root, info, {kBinFolder.parent_path() / "lib"}, &error) ||
+            !kt8::device::installSystemApps(root, kBinFolder.parent_path() / "share", &error)) {
+            std::cerr << "bench: " << error << "\n";
+            return;
+        }
+        kt8::setDeviceRoot(root);
+        kt8::device::DeviceSetup setup;
+        setup.root = root;
+        setup.modelName = "phone";
+        setup.portraitPoints = {320, 568};
+        setup.scale = 2;
+        setup.apps = kt8::device::installedApps(root, kBinFolder, info.dataModel);
+        springboard_.emplace(std::move(setup));
+    }
+    ~BenchDevice() {
+        springboard_.reset();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    Springboard* springboard() { return springboard_ ? &*springboard_ : nullptr; }
+
+private:
+    fs::path folder_;
+    std::optional<Springboard> springboard_;
+};
+
+Springboard* device(benchmark::State& state) {
+    static BenchDevice shared;
+    Springboard* springboard = shared.springboard();
+    if (!springboard) state.SkipWithError("the benchmark device could not be laid out");
+    return springboard;
+}
+
+// Reads the front app's news until a new frame has arrived; false after a second without one.
+bool waitForFrame(Springboard& springboard) {
+    const std::uint64_t before = springboard.generation();
+    const auto end = Clock::now() + std::chrono::seconds(1);
+    while (springboard.generation() == before && Clock::now() < end) {
+        std::vector<pollfd> watch;
+        for (int socket : springboard.sockets()) watch.push_back({socket, POLLIN, 0});
+        ::poll(watch.data(), watch.size(), 50);
+        springboard.pump();
+    }
+    return springboard.generation() != before;
+}
+
+void BM_StartOfAProcessThatDoesNothing(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(kt8::bench::runProgram({"/bin/true"}));
+}
+BENCHMARK(BM_StartOfAProcessThatDoesNothing)->Unit(benchmark::kMillisecond);
+
+void BM_OpenNotesToItsFirstFrame(benchmark::State& state) {
+    Springboard* springboard = device(state);
+    if (!springboard) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        springboard->quit("Notes");
+        springboard->home();
+        state.ResumeTiming();
+        if (auto why = springboard->open("Notes")) state.SkipWithError(why->c_str());
+    }
+}
+BENCHMARK(BM_OpenNotesToItsFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BringBackNotes(benchmark::State& state) {
+    Springboard* springboard = device(state);
+    if (!springboard || springboard->open("Notes")) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        springboard->home();
+        state.ResumeTiming();
+        if (auto why = springboard->open("Notes")) state.SkipWithError(why->c_str());
+    }
+}
+BENCHMARK(BM_BringBackNotes)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptLineRoundTrip(benchmark::State& state) {
+    Springboard* springboard = device(state);
+    if (!springboard || springboard->open("Notes")) return;
+    for (auto _ : state)
+        if (auto why = springboard->command("wait")) state.SkipWithError(why->c_str());
+}
+BENCHMARK(BM_ScriptLineRoundTrip)->Unit(benchmark::kMillisecond);
+
+// Each repetition is one tap on the "g" key of the raised keyboard, timed from the finger
+// lifting to the frame that shows the letter reaching the device.
+void BM_KeyTapToItsFrame(benchmark::State& state) {
+    Springboard* springboard = device(state);
+    if (!springboard || springboard->open("Notes") || springboard->command("tap \"note text\"")) {
+        if (springboard) state.SkipWithError("Notes could not raise its keyboard");
+        return;
+    }
+    const kt8::gfx::Point key{160, 568 - 216 + 216 * 1.5 / 4};
+    for (auto _ : state) {
+        springboard->touch(0, kt8::protocol::kTouchBegan, key);
+        waitForFrame(*springboard);
+        const auto start = Clock::now();
+        springboard->touch(0, kt8::protocol::kTouchEnded, key);
+        if (!waitForFrame(*springboard)) state.SkipWithError("the tap showed no frame");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_KeyTapToItsFrame)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); })
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
