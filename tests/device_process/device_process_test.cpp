@@ -1,0 +1,259 @@
+// The device keeps each app in a process of its own and outlives them: apps run side by side,
+// quitting one ends its process, and one that crashes, hangs or talks nonsense never takes the
+// device down. The device runs in the test's process; its apps are real programs.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/device/Springboard.h"
+#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/system/DeviceProtocol.h"
+#include "tests/support/TestDevice.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using kt8::device::Showing;
+using kt8::device::Springboard;
+
+// Patience for a loaded machine; the loops that use it stop as soon as they see what they wait for.
+constexpr auto kPatience = 30s;
+// How long a hanging app is given in the tests that wait for it to be ended.
+constexpr std::chrono::milliseconds kShortAnswerPatience{1500};
+// The centre of the phone's screen, where the misbehaving apps take their taps.
+constexpr kt8::gfx::Point kScreenCentre{160, 284};
+
+// The misbehaving app under the names the tests give it, each with what it does.
+struct Misbehaving {
+    const char* name;
+    const char* behaviour;
+};
+constexpr Misbehaving kMisbehavingApps[] = {
+    {"Launch Crasher", "crash-at-launch"}, {"Crasher", "crash-on-tap"}, {"Aborter", "abort-on-tap"},
+    {"Sleeper", "hang-on-tap"},           {"Babbler", "garbage-on-tap"},
+};
+
+std::string procState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? "" : stat.substr(close + 2, 1);
+}
+
+// Running or sleeping, not ended: a zombie has ended, only nobody has collected it yet.
+bool alive(pid_t pid) {
+    const std::string state = procState(pid);
+    return !state.empty() && state != "Z" && state != "X";
+}
+
+bool gone(pid_t pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
+
+std::string programOf(pid_t pid) {
+    std::error_code ec;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename().string();
+}
+
+class DeviceProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(kt8::device::installSystemApps(device.root(), KT8_SHARE_FOLDER, &error)) << error;
+        for (const Misbehaving& app : kMisbehavingApps) {
+            const std::string bundle = "/Applications/" + std::string(app.behaviour) + ".app";
+            fs::create_directories(device.hostPath(bundle));
+            device.writeFile(bundle + "/Info.plist", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n") +
+                                                         "<key>CFBundleDisplayName</key><string>" + app.name + "</string>\n" +
+                                                         "<key>CFBundleExecutable</key><string>kt8-misbehaving-app</string>\n" +
+                                                         "<key>CFBundleIdentifier</key><string>org.keytint8.test." + app.behaviour +
+                                                         "</string>\n</dict>\n</plist>\n");
+        }
+        // The device's log goes to the device it runs.
+        kt8::setDeviceRoot(device.root());
+    }
+
+    std::unique_ptr<Springboard> startDevice(std::chrono::milliseconds answerPatience = std::chrono::milliseconds{15000}) {
+        kt8::device::DeviceSetup setup;
+        setup.root = device.root();
+        setup.modelName = "phone";
+        setup.portraitPoints = {320, 568};
+        setup.scale = 2;
+        setup.apps = kt8::device::installedApps(device.root(), KT8_BIN_DIR, device.dataModel());
+        setup.answerPatience = answerPatience;
+        return std::make_unique<Springboard>(std::move(setup));
+    }
+
+    // Lets the device read its apps' news, as its window does between events, until `done` says
+    // yes; false when it never does. `watching` also asks the front app whether it answers.
+    static bool pumpUntil(Springboard& springboard, const std::function<bool()>& done, bool watching = false) {
+        for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
+            springboard.pump();
+            if (watching) springboard.watch();
+            if (done()) return true;
+            std::vector<pollfd> sockets;
+            for (int socket : springboard.sockets()) sockets.push_back({socket, POLLIN, 0});
+            ::poll(sockets.data(), sockets.size(), 50);
+        }
+        return false;
+    }
+
+    static void tapScreen(Springboard& springboard) {
+        springboard.touch(0, kt8::protocol::kTouchBegan, kScreenCentre);
+        springboard.touch(0, kt8::protocol::kTouchEnded, kScreenCentre);
+    }
+
+    // The device's log lines that name the app and hold `words`.
+    std::vector<std::string> logLines(const std::string& app, const std::string& words) const {
+        std::istringstream log(device.readFile(kt8::kSystemLogPath));
+        std::vector<std::string> found;
+        for (std::string line; std::getline(log, line);)
+            if (line.find("Device: " + app + " (pid ") != std::string::npos && line.find(words) != std::string::npos) found.push_back(line);
+        return found;
+    }
+
+    // After an app's end: the home screen shows, and the device still opens apps.
+    static void expectTheDeviceCarriesOn(Springboard& springboard) {
+        EXPECT_EQ(springboard.showing(), Showing::Home);
+        EXPECT_EQ(springboard.open("Keytint8Settings"), std::nullopt);
+        ASSERT_TRUE(springboard.frontApp());
+        EXPECT_TRUE(alive(springboard.frontApp()->pid()));
+        EXPECT_EQ(springboard.command("wait"), std::nullopt);
+    }
+
+    kt8::test::TestDevice device{32};
+};
+
+TEST_F(DeviceProcessTest, TheSettingsAppAndNotesRunInProcessesOfTheirOwn) {
+    auto springboard = startDevice();
+    ASSERT_EQ(springboard->open("Keytint8Settings"), std::nullopt);
+    ASSERT_EQ(springboard->open("Notes"), std::nullopt);
+    const auto running = springboard->runningApps();
+    ASSERT_EQ(running.size(), 2u);
+    EXPECT_EQ(running[0]->app().name, "Notes");
+    EXPECT_EQ(running[1]->app().name, "Keytint8Settings");
+    const pid_t notes = running[0]->pid(), settings = running[1]->pid();
+    EXPECT_NE(notes, settings);
+    EXPECT_NE(notes, ::getpid());
+    EXPECT_NE(settings, ::getpid());
+    EXPECT_TRUE(alive(notes));
+    EXPECT_TRUE(alive(settings)) << "the settings app ended when it left the screen";
+    EXPECT_EQ(programOf(notes), "Notes32");
+    EXPECT_EQ(programOf(settings), "Keytint8Settings");
+    // Each answers for itself once in front.
+    EXPECT_EQ(springboard->command("wait"), std::nullopt);
+    ASSERT_EQ(springboard->open("Keytint8Settings"), std::nullopt);
+    EXPECT_EQ(springboard->frontApp()->pid(), settings);
+    EXPECT_EQ(springboard->command("wait"), std::nullopt);
+}
+
+TEST_F(DeviceProcessTest, QuittingAnAppEndsItsProcessWhetherInFrontOrNot) {
+    auto springboard = startDevice();
+    ASSERT_EQ(springboard->open("Keytint8Settings"), std::nullopt);
+    const pid_t settings = springboard->frontApp()->pid();
+    ASSERT_EQ(springboard->open("Notes"), std::nullopt);
+    const pid_t notes = springboard->frontApp()->pid();
+
+    EXPECT_EQ(springboard->quit("Keytint8Settings"), std::nullopt);
+    EXPECT_TRUE(gone(settings));
+    EXPECT_EQ(springboard->showing(), Showing::App) << "quitting an app behind Notes took Notes off the screen";
+    EXPECT_TRUE(alive(notes));
+
+    EXPECT_EQ(springboard->quit("Notes"), std::nullopt);
+    EXPECT_TRUE(gone(notes));
+    EXPECT_EQ(springboard->showing(), Showing::Home);
+    EXPECT_TRUE(springboard->runningApps().empty());
+    EXPECT_EQ(springboard->quit("Notes"), "\"Notes\" is not running");
+}
+
+// How an app is brought to its crash: by the script (its answer is awaited), or by a finger the
+// window sends without waiting, whose outcome the device notices later.
+enum class Trigger { Launch, ScriptTap, WindowTap };
+
+struct CrashCase {
+    const char* app;
+    Trigger trigger;
+    int signal;
+};
+
+TEST_F(DeviceProcessTest, AnAppThatCrashesSendsTheDeviceHomeAndIsLoggedOnce) {
+    const CrashCase cases[] = {
+        {"Launch Crasher", Trigger::Launch, SIGABRT},
+        {"Crasher", Trigger::ScriptTap, SIGSEGV},
+        {"Crasher", Trigger::WindowTap, SIGSEGV},
+        {"Aborter", Trigger::WindowTap, SIGABRT},
+    };
+    for (const CrashCase& c : cases) {
+        SCOPED_TRACE(std::string(c.app) + " with trigger " + std::to_string(static_cast<int>(c.trigger)));
+        auto springboard = startDevice();
+        const std::string crash = "crashed with signal " + std::to_string(c.signal) + " (";
+        const std::size_t loggedBefore = logLines(c.app, crash).size();
+        const auto opened = springboard->open(c.app);
+        if (c.trigger == Trigger::Launch) {
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(*opened, "the app " + std::string(c.app) + " " + crash + strsignal(c.signal) + ")");
+        } else {
+            ASSERT_EQ(opened, std::nullopt);
+            const pid_t pid = springboard->frontApp()->pid();
+            if (c.trigger == Trigger::ScriptTap) {
+                const auto failure = springboard->command("tap 160,284");
+                ASSERT_TRUE(failure);
+                EXPECT_NE(failure->find(crash), std::string::npos) << *failure;
+            } else {
+                tapScreen(*springboard);
+                ASSERT_TRUE(pumpUntil(*springboard, [&] { return springboard->showing() == Showing::Home; }));
+            }
+            EXPECT_TRUE(gone(pid));
+        }
+        EXPECT_TRUE(springboard->runningApps().empty());
+        const auto logged = logLines(c.app, crash);
+        ASSERT_EQ(logged.size(), loggedBefore + 1);
+        EXPECT_NE(logged.back().find("back to the home screen"), std::string::npos) << logged.back();
+        expectTheDeviceCarriesOn(*springboard);
+    }
+}
+
+TEST_F(DeviceProcessTest, AnAppThatStopsAnsweringIsEndedAfterItsBound) {
+    for (const bool throughTheScript : {true, false}) {
+        SCOPED_TRACE(throughTheScript ? "a script's tap" : "the window's tap");
+        auto springboard = startDevice(kShortAnswerPatience);
+        const std::size_t loggedBefore = logLines("Sleeper", "stopped answering").size();
+        ASSERT_EQ(springboard->open("Sleeper"), std::nullopt);
+        const pid_t pid = springboard->frontApp()->pid();
+        if (throughTheScript) {
+            const auto failure = springboard->command("tap 160,284");
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(*failure, "the app Sleeper stopped answering for 1 s");
+        } else {
+            tapScreen(*springboard);
+            ASSERT_TRUE(pumpUntil(*springboard, [&] { return springboard->showing() == Showing::Home; }, true));
+        }
+        EXPECT_TRUE(gone(pid));
+        EXPECT_EQ(logLines("Sleeper", "stopped answering").size(), loggedBefore + 1);
+        expectTheDeviceCarriesOn(*springboard);
+    }
+}
+
+TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
+    auto springboard = startDevice();
+    ASSERT_EQ(springboard->open("Babbler"), std::nullopt);
+    const pid_t pid = springboard->frontApp()->pid();
+    ASSERT_EQ(springboard->command("tap 160,284"), std::nullopt);
+    EXPECT_EQ(springboard->command("wait"), std::nullopt);
+    ASSERT_TRUE(springboard->frontApp());
+    EXPECT_EQ(springboard->frontApp()->pid(), pid);
+    EXPECT_TRUE(alive(pid));
+    // The frame that followed the nonsense was still taken: the tap's green shows.
+    const auto screen = springboard->screen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->width(), 640);
+    EXPECT_EQ(screen->height(), 1136);
+    EXPECT_EQ(screen->pixel(320, 568), (kt8::gfx::RGBA8{0, 255, 0, 255}));
+}
+
+}  // namespace
