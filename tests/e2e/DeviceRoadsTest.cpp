@@ -1,0 +1,308 @@
+// Both roads played on a whole device: a colour or a picture chosen in the settings app, then
+// Notes started in a process of its own, its note tapped and typed in, and the keyboard judged on
+// the device's screenshot, between its keys, where the backdrop shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+
+#include "tests/e2e/DeviceRun.h"
+#include "tests/e2e/KeyboardArea.h"
+#include "tests/e2e/PngPixels.h"
+#include "tests/support/TestDevice.h"
+
+namespace kt8::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kPhoneScale = 2;
+// The phone's keyboard: 216 points high upright, 162 on its side, at the bottom of the screen.
+constexpr PointRect kPortraitKeyboard{0, 352, 320, 216};
+constexpr PointRect kLandscapeKeyboard{0, 158, 568, 162};
+// The colour view is opaque and drawn as it is: only rounding may differ.
+constexpr double kColourSlack = 2;
+// The picture is stretched over the keyboard by the platform's drawing and here by blending the
+// four nearest pixels: on the smooth sample scene the two agree to well within a level on average
+// (the thin lines on the water differ most), while a plain keyboard is some forty levels away.
+constexpr double kPictureSlack = 2;
+constexpr double kFarFromPicture = 30;
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The colour the settings app saved, as the device pixels of an opaque view of it.
+std::optional<Rgba> savedColour(const TestDevice& device) {
+    const std::string settings = device.readFile(kSettingsPath);
+    double components[4] = {};
+    const char* keys[4] = {"r", "g", "b", "a"};
+    for (int i = 0; i < 4; ++i) {
+        std::smatch match;
+        const std::regex entry(std::string("<key>") + keys[i] + "</key>\\s*<real>([^<]+)</real>");
+        if (!std::regex_search(settings, match, entry)) return std::nullopt;
+        components[i] = std::stod(match[1].str());
+    }
+    return Rgba{std::round(components[0] * 255), std::round(components[1] * 255), std::round(components[2] * 255),
+                std::round(components[3] * 255)};
+}
+
+// A screenshot and a dump of the same moment, and the keyboard they show.
+struct Screen {
+    PngPixels shot;
+    Json tree;
+    KeyboardArea keyboard;
+    std::vector<DevicePixel> betweenKeys;
+};
+
+const Json* findTitled(const Json& view, const std::string& title) {
+    if (!view["title"].isNull() && view["title"].string() == title) return &view;
+    for (const Json& child : view["children"].array())
+        if (const Json* found = findTitled(child, title)) return found;
+    return nullptr;
+}
+
+void expectFrame(const PointRect& frame, const PointRect& expected) {
+    EXPECT_EQ(std::vector<double>({frame.x, frame.y, frame.width, frame.height}),
+              std::vector<double>({expected.x, expected.y, expected.width, expected.height}));
+}
+
+double meanDifference(const Screen& screen, const std::function<Rgba(const DevicePixel&)>& expected) {
+    double sum = 0;
+    for (const DevicePixel& p : screen.betweenKeys) sum += meanColourDifference(screen.shot.at(p.x, p.y), expected(p));
+    return screen.betweenKeys.empty() ? 0 : sum / double(screen.betweenKeys.size());
+}
+
+// Pixels between the keys that differ from `expected` by more than the slack, with the first of
+// them for the message.
+std::string pixelsAwayFrom(const Screen& screen, const std::function<Rgba(const DevicePixel&)>& expected, double slack) {
+    std::size_t away = 0;
+    std::ostringstream first;
+    for (const DevicePixel& p : screen.betweenKeys) {
+        const Rgba seen = screen.shot.at(p.x, p.y), wanted = expected(p);
+        if (colourDistance(seen, wanted) <= slack) continue;
+        if (away++ == 0)
+            first << " first at (" << p.x << ", " << p.y << "): " << seen.r << "," << seen.g << "," << seen.b << " for " << wanted.r
+                  << "," << wanted.g << "," << wanted.b;
+    }
+    if (away == 0) return "";
+    return std::to_string(away) + " of " + std::to_string(screen.betweenKeys.size()) + " pixels;" + first.str();
+}
+
+// The saved picture stretched over the keyboard's frame, at a device pixel of the screen.
+std::function<Rgba(const DevicePixel&)> pictureOver(const PngPixels& picture, const PointRect& keyboard) {
+    const int left = int(keyboard.x * kPhoneScale), top = int(keyboard.y * kPhoneScale);
+    const int width = int(keyboard.width * kPhoneScale), height = int(keyboard.height * kPhoneScale);
+    return [&picture, left, top, width, height](const DevicePixel& p) {
+        return picture.stretchedTo(width, height, p.x - left, p.y - top);
+    };
+}
+
+std::function<Rgba(const DevicePixel&)> plainly(Rgba colour) {
+    return [colour](const DevicePixel&) { return colour; };
+}
+
+class DeviceRoad : public ::testing::Test {
+protected:
+    explicit DeviceRoad(int dataModel = 64) : device_(dataModel), screens_(device_.root() / "screens") {
+        fs::create_directory(screens_);
+    }
+
+    void play(const std::string& script) {
+        std::string output;
+        ASSERT_EQ(runOnDevice(device_, script, screens_, &output), 0) << output;
+    }
+
+    // The screenshot NAME.png and the dump NAME.json, which must show a keyboard.
+    void look(const std::string& name, Screen& screen) {
+        auto shot = PngPixels::read(screens_ / (name + ".png"));
+        ASSERT_TRUE(shot) << name << ".png is not a PNG";
+        auto tree = parseJson(readText(screens_ / (name + ".json")));
+        ASSERT_TRUE(tree) << name << ".json is not JSON";
+        auto keyboard = keyboardIn(*tree);
+        ASSERT_TRUE(keyboard) << name << " shows no keyboard";
+        screen = {std::move(*shot), std::move(*tree), std::move(*keyboard), {}};
+        screen.betweenKeys = pixelsBetweenKeys(screen.keyboard, kPhoneScale);
+        // Gaps between the keys and along the keyboard's edges: a good share of its area.
+        const PointRect& frame = screen.keyboard.keyboard;
+        const double keyboardPixels = frame.width * frame.height * kPhoneScale * kPhoneScale;
+        ASSERT_GT(double(screen.betweenKeys.size()), keyboardPixels / 10) << name << ": the keys leave too little between them";
+    }
+
+    TestDevice device_;
+    fs::path screens_;
+};
+
+// On a device of either data model: Notes and the hook library are built in both.
+class DeviceRoadOfEitherDataModel : public DeviceRoad, public ::testing::WithParamInterface<int> {
+protected:
+    DeviceRoadOfEitherDataModel() : DeviceRoad(GetParam()) {}
+};
+
+std::string dataModelName(const ::testing::TestParamInfo<int>& model) { return "arch" + std::to_string(model.param); }
+
+// Every key cap of a keyboard: dark when the keyboard is not the light one, light when it is.
+// Sampled two points below the cap's top, clear of its caption and its rounded corners.
+void expectCaps(const Screen& screen, bool dark) {
+    for (const PointRect& key : screen.keyboard.keys) {
+        const Rgba cap = screen.shot.at(int((key.x + key.width / 2) * kPhoneScale), int((key.y + 2) * kPhoneScale));
+        const double brightest = std::max({cap.r, cap.g, cap.b});
+        if (dark) EXPECT_LT(brightest, 128) << "the cap at " << key.x << "," << key.y;
+        else EXPECT_GT(brightest, 160) << "the cap at " << key.x << "," << key.y;
+    }
+}
+
+using ColourRoad = DeviceRoadOfEitherDataModel;
+
+TEST_P(ColourRoad, ASavedColourTurnedOnShowsBetweenTheKeysOfNotes) {
+    const std::string script = "tap \"blue\"\n"
+                               "slide \"brightness\" 0.6\n"
+                               "tap \"Save\"\n"
+                               "expect-alert \"Save Success\"\n"
+                               "tap \"OK\"\n"
+                               "tap \"TurnOn\"\n"
+                               "expect-title \"TurnOff\"\n"
+                               "home\n"
+                               "open \"Notes\"\n"
+                               "tap \"note text\"\n"
+                               "type \"hello\"\n"
+                               "expect-text \"note text\" \"hello\"\n"
+                               "screenshot colour.png\n"
+                               "dump colour.json\n";
+    ASSERT_NO_FATAL_FAILURE(play(script));
+    const auto colour = savedColour(device_);
+    ASSERT_TRUE(colour) << device_.readFile(kSettingsPath);
+    EXPECT_EQ(colour->r, 0);
+    EXPECT_EQ(colour->g, 0);
+    EXPECT_NEAR(colour->b, 0.6 * 255, 0.02 * 255) << "the brightness slider at six tenths";
+    EXPECT_EQ(colour->a, 255);
+
+    Screen screen;
+    ASSERT_NO_FATAL_FAILURE(look("colour", screen));
+    EXPECT_EQ(screen.shot.width(), 640);
+    EXPECT_EQ(screen.shot.height(), 1136);
+    expectFrame(screen.keyboard.keyboard, kPortraitKeyboard);
+    EXPECT_EQ(screen.keyboard.keys.size(), 31u) << "the letter keys, shift, delete, 123, space and return";
+    EXPECT_EQ(pixelsAwayFrom(screen, plainly(*colour), kColourSlack), "");
+    expectCaps(screen, true);
+
+    const Json* note = findTitled(screen.tree, "note text");
+    ASSERT_TRUE(note);
+    EXPECT_EQ((*note)["text"].string(), "hello");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDataModels, ColourRoad, ::testing::Values(64, 32), dataModelName);
+
+using PictureRoad = DeviceRoad;
+
+TEST_F(PictureRoad, AFramedPhotoTurnedOnShowsBetweenTheKeysUprightAndOnItsSide) {
+    // The crop view is (0, 130, 320, 270) under the translucent bar; its centre is (160, 265).
+    const std::string script = "tap \"Use Image\"\n"
+                               "tap \"ChoosePicture\"\n"
+                               "pick \"IMG_0002.JPG\"\n"
+                               "wait\n"
+                               "pinch 1.4 at 160,265\n"
+                               "rotate 0.2 at 160,265\n"
+                               "tap \"Save\"\n"
+                               "expect-alert \"Save Success\"\n"
+                               "tap \"OK\"\n"
+                               "home\n"
+                               "open \"Notes\"\n"
+                               "tap \"note text\"\n"
+                               "screenshot plain.png\n"
+                               "dump plain.json\n"
+                               "open \"Keytint8Settings\"\n"
+                               "tap \"TurnOn\"\n"
+                               "expect-title \"TurnOff\"\n"
+                               "quit \"Notes\"\n"
+                               "open \"Notes\"\n"
+                               "tap \"note text\"\n"
+                               "screenshot picture.png\n"
+                               "dump picture.json\n"
+                               "turn landscape\n"
+                               "screenshot landscape.png\n"
+                               "dump landscape.json\n";
+    ASSERT_NO_FATAL_FAILURE(play(script));
+    const auto picture = PngPixels::read(device_.hostPath(kPicturePath));
+    ASSERT_TRUE(picture);
+
+    Screen plain, upright, onItsSide;
+    ASSERT_NO_FATAL_FAILURE(look("plain", plain));
+    ASSERT_NO_FATAL_FAILURE(look("picture", upright));
+    ASSERT_NO_FATAL_FAILURE(look("landscape", onItsSide));
+
+    expectFrame(upright.keyboard.keyboard, kPortraitKeyboard);
+    // Colour mode is off, so the keyboard stays the light one.
+    expectCaps(upright, false);
+    const double uprightDifference = meanDifference(upright, pictureOver(*picture, upright.keyboard.keyboard));
+    EXPECT_LE(uprightDifference, kPictureSlack);
+    const double plainDifference = meanDifference(plain, pictureOver(*picture, plain.keyboard.keyboard));
+    EXPECT_GE(plainDifference, kFarFromPicture) << "the keyboard built before image mode was on";
+
+    EXPECT_EQ(onItsSide.shot.width(), 1136);
+    EXPECT_EQ(onItsSide.shot.height(), 640);
+    expectFrame(onItsSide.keyboard.keyboard, kLandscapeKeyboard);
+    EXPECT_LE(meanDifference(onItsSide, pictureOver(*picture, onItsSide.keyboard.keyboard)), kPictureSlack);
+}
+
+using ChangeWhileRunning = DeviceRoadOfEitherDataModel;
+
+TEST_P(ChangeWhileRunning, ASettingSavedWhileNotesRunsShowsOnlyOnceNotesIsStartedAgain) {
+    const std::string script = "home\n"
+                               "open \"Notes\"\n"
+                               "tap \"note text\"\n"
+                               "type \"abc\"\n"
+                               "screenshot before.png\n"
+                               "dump before.json\n"
+                               "home\n"
+                               "open \"Keytint8Settings\"\n"
+                               "tap \"red\"\n"
+                               "tap \"Save\"\n"
+                               "expect-alert \"Save Success\"\n"
+                               "tap \"OK\"\n"
+                               "tap \"TurnOn\"\n"
+                               "expect-title \"TurnOff\"\n"
+                               "open \"Notes\"\n"
+                               // The same process: the note still holds what was typed.
+                               "expect-text \"note text\" \"abc\"\n"
+                               "screenshot back.png\n"
+                               "dump back.json\n"
+                               "quit \"Notes\"\n"
+                               "open \"Notes\"\n"
+                               "expect-text \"note text\" \"\"\n"
+                               "tap \"note text\"\n"
+                               "screenshot again.png\n"
+                               "dump again.json\n";
+    ASSERT_NO_FATAL_FAILURE(play(script));
+    const auto red = savedColour(device_);
+    ASSERT_TRUE(red);
+    EXPECT_EQ(std::vector<double>({red->r, red->g, red->b, red->a}), std::vector<double>({255, 0, 0, 255}));
+
+    Screen before, back, again;
+    ASSERT_NO_FATAL_FAILURE(look("before", before));
+    ASSERT_NO_FATAL_FAILURE(look("back", back));
+    ASSERT_NO_FATAL_FAILURE(look("again", again));
+    const Rgba plainColour = before.shot.at(before.betweenKeys.front().x, before.betweenKeys.front().y);
+    EXPECT_GT(colourDistance(plainColour, *red), 100);
+    EXPECT_EQ(pixelsAwayFrom(before, plainly(plainColour), kColourSlack), "") << "a plain keyboard is of one colour between its keys";
+    expectCaps(before, false);
+
+    EXPECT_EQ(pixelsAwayFrom(back, [&](const DevicePixel& p) { return before.shot.at(p.x, p.y); }, kColourSlack), "")
+        << "brought back, Notes shows the keyboard it built before";
+    expectCaps(back, false);
+
+    EXPECT_EQ(pixelsAwayFrom(again, plainly(*red), kColourSlack), "");
+    expectCaps(again, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDataModels, ChangeWhileRunning, ::testing::Values(64, 32), dataModelName);
+
+}  // namespace
+}  // namespace kt8::test
