@@ -133,11 +133,15 @@ bool DeviceWindow::open() {
 void DeviceWindow::fitToScreen() {
     const int pixelWidth = static_cast<int>(std::lround(screen().width * scale()));
     const int pixelHeight = static_cast<int>(std::lround((screen().height + kHomeStripHeight) * scale()));
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    if (height > 0 && pixelHeight > 0) {
-        const double zoom = static_cast<double>(height) / pixelHeight;
-        SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(pixelWidth * zoom))), height);
+    // The zoom is the window's height over the screen it showed until now; the window opened at
+    // its zoom, before it had shown any.
+    int shownWidth = 0, shownHeight = 0, height = 0;
+    SDL_RenderGetLogicalSize(renderer_, &shownWidth, &shownHeight);
+    SDL_GetWindowSize(window_, nullptr, &height);
+    if (shownHeight > 0 && height > 0) {
+        const double zoom = static_cast<double>(height) / shownHeight;
+        SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(pixelWidth * zoom))),
+                          std::max(1, static_cast<int>(std::lround(pixelHeight * zoom))));
     }
     SDL_RenderSetLogicalSize(renderer_, pixelWidth, pixelHeight);
     needsPresent_ = true;
