@@ -1,7 +1,8 @@
-// The window front end on a real X server (Xvfb under ctest): the window opens at device pixels,
-// shows what the script front end's screenshot shows, follows a real click and a turned wheel made
-// by xdotool, and ends with status 0 when the window is closed. The window is captured from the X server itself,
-// so the test sees what a person would, not what the front end believes it drew.
+// The device's window on a real X server (Xvfb under ctest): it opens at device pixels with the
+// Home strip below the screen, shows what a headless run of the same steps shows, follows real
+// clicks, the wheel and its keys made by xdotool, and ends with status 0 when it is closed. The
+// window is captured from the X server itself, so the test sees what a person would, not what the
+// device believes it drew.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -10,12 +11,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
+#include "platform/device/HomeScreen.h"
+#include "platform/device/InstalledApps.h"
+#include "platform/device/StatusBar.h"
 #include "platform/graphics/png_codec.h"
+#include "tests/frontends/FrontEndDevice.h"
+#include "tests/frontends/ScreenDifference.h"
 #include "tests/support/HostProcess.h"
+#include "tests/support/Json.h"
 
 extern char** environ;
 
@@ -23,19 +33,33 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using kt8::test::differingPixels;
 
-const fs::path kTestApp = fs::path(KT8_BIN_DIR) / "kt8-frontends-testapp";
 // Patience for a loaded machine; the checks poll, so a quick one passes at once.
 constexpr auto kPatience = 20s;
+constexpr double kScale = 2;  // the phone's pixels per point
+constexpr int kHomeStripPixels = static_cast<int>(64 * kScale);
+// The home screen's status bar shows the time, which may move on between two runs.
+constexpr int kBelowStatusBar = static_cast<int>(kt8::device::kStatusBarHeight * kScale);
 
 bool onPath(const std::string& program) { return kt8::test::runProgram({"sh", "-c", "command -v " + program}) == 0; }
+
+// A window that is not wholly on the X screen cannot be read; Xlib's default answer to that
+// error would end the test program.
+bool xFailed = false;
+int noteXError(Display*, XErrorEvent*) {
+    xFailed = true;
+    return 0;
+}
 
 // The window's pixels as the X server holds them, as straight RGB (alpha 255).
 std::optional<kt8::gfx::Bitmap> capture(Display* display, Window window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return std::nullopt;
+    xFailed = false;
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return std::nullopt;
+    XSync(display, False);
+    if (!image || xFailed) return std::nullopt;
     auto bitmap = kt8::gfx::Bitmap::create(attributes.width, attributes.height);
     for (int y = 0; bitmap && y < attributes.height; ++y)
         for (int x = 0; x < attributes.width; ++x) {
@@ -45,28 +69,6 @@ std::optional<kt8::gfx::Bitmap> capture(Display* display, Window window) {
         }
     XDestroyImage(image);
     return bitmap;
-}
-
-// How many pixels differ by more than a rounding step in any channel; -1 for different sizes.
-long differingPixels(const kt8::gfx::Bitmap& a, const kt8::gfx::Bitmap& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return -1;
-    long count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const auto p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(p.r - q.r) > 1 || std::abs(p.g - q.g) > 1 || std::abs(p.b - q.b) > 1) ++count;
-        }
-    return count;
-}
-
-// Waits for the window to show `expected`; answers the last difference seen.
-long waitToShow(Display* display, Window window, const kt8::gfx::Bitmap& expected) {
-    long difference = -2;
-    for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
-        if (auto shown = capture(display, window)) difference = differingPixels(*shown, expected);
-        if (difference == 0) break;
-    }
-    return difference;
 }
 
 void askToClose(Display* display, Window window) {
@@ -90,15 +92,32 @@ std::optional<int> waitForExit(pid_t pid) {
     return std::nullopt;
 }
 
-class WindowFrontEndTest : public ::testing::Test {
+std::optional<kt8::test::Json> readJson(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return kt8::test::parseJson(text.str());
+}
+
+// The screen frame, in points, of the first view in a dump with this title.
+std::optional<kt8::gfx::Rect> frameTitled(const kt8::test::Json& view, const std::string& title) {
+    if (!view["title"].isNull() && view["title"].string() == title) {
+        const std::vector<double> f = view["frame"].numbers();
+        return kt8::gfx::Rect{f.at(0), f.at(1), f.at(2), f.at(3)};
+    }
+    for (const kt8::test::Json& child : view["children"].array())
+        if (auto found = frameTitled(child, title)) return found;
+    return std::nullopt;
+}
+
+class DeviceWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: ctest runs this under xvfb-run";
         if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-        folder = fs::temp_directory_path() / ("kt8-window-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
         display = XOpenDisplay(nullptr);
         ASSERT_TRUE(display) << "cannot open the X display " << std::getenv("DISPLAY");
+        XSetErrorHandler(noteXError);
     }
     void TearDown() override {
         if (pid > 0 && !waitForExit(pid)) {
@@ -106,64 +125,161 @@ protected:
             ::waitpid(pid, nullptr, 0);
         }
         if (display) XCloseDisplay(display);
-        if (!folder.empty()) fs::remove_all(folder);
     }
 
-    fs::path folder;
+    // Plays the steps headless on the device, for the screens the window must show.
+    void playHeadless(const std::vector<std::string>& arguments, const std::string& script) {
+        std::vector<std::string> all = arguments;
+        all.emplace_back("--script");
+        all.push_back(device.writeScript(script).string());
+        std::string output;
+        ASSERT_EQ(kt8::test::runProgram(device.deviceCommand(all), &output), 0) << output;
+    }
+    kt8::gfx::Bitmap screenshot(const std::string& name) {
+        auto shot = kt8::gfx::decodePNGFile(device.folder() / name);
+        if (!shot) throw std::runtime_error("the headless run wrote no " + name);
+        return std::move(*shot);
+    }
+
+    // Starts the device in its window and finds the window.
+    void openWindow(const std::vector<std::string>& arguments) {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("KT8_", 0) != 0 && std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0) environment.emplace_back(*e);
+        // The libdbus that SDL starts leaves allocations that the leak checker counts as lost; the
+        // device's own code is leak-checked through its headless runs.
+        environment.emplace_back("LSAN_OPTIONS=detect_leaks=0");
+        std::vector<char*> envp;
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> words = device.deviceCommand(arguments);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+
+        std::string found;
+        ASSERT_EQ(kt8::test::runProgram({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Keytint8 device$"}, &found), 0)
+            << found;
+        window = std::stoul(found);
+    }
+
+    // Waits for the window to show `expected` at its top left, from row `firstRow` down; answers
+    // the last difference seen.
+    long waitToShow(const kt8::gfx::Bitmap& expected, int firstRow = 0) {
+        long difference = -2;
+        for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
+            if (auto shown = capture(display, window)) difference = differingPixels(*shown, expected, firstRow);
+            if (difference == 0) break;
+        }
+        return difference;
+    }
+    // The window's size once it has taken this shape; the last size seen otherwise.
+    std::pair<int, int> waitForSize(int width, int height) {
+        XWindowAttributes attributes{};
+        for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
+            XGetWindowAttributes(display, window, &attributes);
+            if (attributes.width == width && attributes.height == height) break;
+        }
+        return {attributes.width, attributes.height};
+    }
+
+    // A click at a point of the device's screen, in points.
+    void click(kt8::gfx::Point point) {
+        std::string output;
+        ASSERT_EQ(kt8::test::runProgram({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(std::lround(point.x * kScale)),
+                                         std::to_string(std::lround(point.y * kScale)), "click", "1"},
+                                        &output),
+                  0)
+            << output;
+    }
+    // Keys pressed with the window focused, as a person's keyboard sends them.
+    void press(const std::string& keys) {
+        std::string output;
+        ASSERT_EQ(kt8::test::runProgram({"xdotool", "windowfocus", "--sync", std::to_string(window), "key", keys}, &output), 0) << output;
+    }
+    void closeAndExpectStatusZero() {
+        askToClose(display, window);
+        const auto status = waitForExit(pid);
+        ASSERT_TRUE(status) << "the device did not end when its window was closed";
+        EXPECT_EQ(*status, 0);
+        pid = -1;
+    }
+
+    kt8::test::FrontEndDevice device;
     Display* display = nullptr;
+    Window window = 0;
     pid_t pid = -1;
 };
 
-TEST_F(WindowFrontEndTest, ShowsTheScreenFollowsAClickAndTheWheelAndClosesCleanly) {
-    // What the screen must look like, from the script front end; the last scroll goes as far as
-    // the test screen's scroll view goes.
-    std::ofstream(folder / "reference.kt8script")
-        << "screenshot before.png\ntap \"Second\"\nscreenshot after.png\nscroll 10000 at 275,280\nscreenshot scrolled.png\n";
-    std::string output;
-    ASSERT_EQ(kt8::test::runProgram({"/usr/bin/env", "-C", folder.string(), "KT8_FRONTEND=script",
-                                     "KT8_SCRIPT=" + (folder / "reference.kt8script").string(), kTestApp.string()},
-                                    &output),
-              0)
-        << output;
-    auto before = kt8::gfx::decodePNGFile(folder / "before.png");
-    auto after = kt8::gfx::decodePNGFile(folder / "after.png");
-    auto scrolled = kt8::gfx::decodePNGFile(folder / "scrolled.png");
-    ASSERT_TRUE(before && after && scrolled);
+TEST_F(DeviceWindowTest, ShowsTheScreenFollowsAClickAndTheWheelAndClosesCleanly) {
+    // The last scroll goes as far as the test screen's scroll view goes.
+    playHeadless({"--open", kt8::test::kFrontEndTestApp},
+                 "screenshot before.png\ntap \"Second\"\nscreenshot after.png\nscroll 10000 at 275,280\nscreenshot scrolled.png\n");
+    const kt8::gfx::Bitmap before = screenshot("before.png"), after = screenshot("after.png"), scrolled = screenshot("scrolled.png");
 
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).rfind("KT8_", 0) != 0 && std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0) environment.emplace_back(*e);
-    // The libdbus that SDL starts leaves allocations that the leak checker counts as lost; the
-    // front ends' own code is leak-checked through the script front end's tests.
-    environment.emplace_back("LSAN_OPTIONS=detect_leaks=0");
-    environment.emplace_back("KT8_FRONTEND=window");
-    environment.emplace_back("KT8_MODEL=phone");
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = kTestApp.string();
-    char* argv[] = {program.data(), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    openWindow({"--open", kt8::test::kFrontEndTestApp});
+    EXPECT_EQ(waitForSize(640, 1136 + kHomeStripPixels), std::make_pair(640, 1136 + kHomeStripPixels))
+        << "the window did not open at device pixels with the Home strip below";
+    EXPECT_EQ(waitToShow(before), 0) << "the window never showed the screen the headless run drew";
 
-    std::string found;
-    ASSERT_EQ(kt8::test::runProgram({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Keytint8Settings$"}, &found), 0) << found;
-    const Window window = std::stoul(found);
-
-    EXPECT_EQ(waitToShow(display, window, *before), 0) << "the window never showed the screen the script front end drew";
-
-    // The second tab's centre, 240,543.5 points, at two pixels a point.
-    ASSERT_EQ(kt8::test::runProgram({"xdotool", "mousemove", "--window", std::to_string(window), "480", "1087", "click", "1"}, &output), 0) << output;
-    EXPECT_EQ(waitToShow(display, window, *after), 0) << "the window did not follow the click on the second tab";
+    // The second tab's centre.
+    click({240, 543.5});
+    EXPECT_EQ(waitToShow(after), 0) << "the window did not follow the click on the second tab";
 
     // Ten steps down over the scroll view at 275,280 points are more than its content holds.
-    ASSERT_EQ(kt8::test::runProgram({"xdotool", "mousemove", "--window", std::to_string(window), "550", "560", "click", "--repeat", "10", "5"}, &output), 0) << output;
-    EXPECT_EQ(waitToShow(display, window, *scrolled), 0) << "the window did not scroll under the wheel";
+    std::string output;
+    ASSERT_EQ(kt8::test::runProgram({"xdotool", "mousemove", "--window", std::to_string(window), "550", "560", "click", "--repeat", "10", "5"}, &output), 0)
+        << output;
+    EXPECT_EQ(waitToShow(scrolled), 0) << "the window did not scroll under the wheel";
 
-    askToClose(display, window);
-    const auto status = waitForExit(pid);
-    ASSERT_TRUE(status) << "the app did not end when its window was closed";
-    EXPECT_EQ(*status, 0);
-    pid = -1;
+    closeAndExpectStatusZero();
+}
+
+// A person's first minutes: from the settings app to the home screen, Notes opened by its icon,
+// two letters typed on its keyboard, and the device turned on its side.
+TEST_F(DeviceWindowTest, HomeOpensNotesByItsIconTypesWithTheMouseAndTurns) {
+    playHeadless({}, "screenshot settings.png\nhome\nscreenshot home.png\nopen \"Notes\"\nscreenshot opened.png\ndump opened.json\n"
+                     "tap \"note text\"\nscreenshot keyboard.png\ndump keyboard.json\ntype \"h\"\nscreenshot h.png\ntype \"i\"\nscreenshot typed.png\n"
+                     "turn landscape\nscreenshot turned.png\n");
+    const kt8::gfx::Bitmap settings = screenshot("settings.png"), home = screenshot("home.png"), turned = screenshot("turned.png");
+    const auto opened = readJson(device.folder() / "opened.json");
+    const auto keyboard = readJson(device.folder() / "keyboard.json");
+    ASSERT_TRUE(opened && keyboard);
+    const auto noteText = frameTitled(*opened, "note text");
+    const auto h = frameTitled(*keyboard, "h"), i = frameTitled(*keyboard, "i");
+    ASSERT_TRUE(noteText && h && i);
+    const auto centre = [](const kt8::gfx::Rect& r) { return kt8::gfx::Point{r.x + r.width / 2, r.y + r.height / 2}; };
+
+    // Where the home screen puts Notes' icon, for the apps this device has.
+    const auto apps = kt8::device::installedApps(device.device().root(), KT8_BIN_DIR, device.device().dataModel());
+    const auto notes = std::ranges::find(apps, "Notes", &kt8::device::InstalledApp::name);
+    ASSERT_NE(notes, apps.end());
+    kt8::device::HomeScreen layout({320, 568}, kScale);
+    std::vector<kt8::device::HomeApp> shown;
+    for (const auto& app : apps) shown.push_back({app.name, std::nullopt});
+    layout.setApps(std::move(shown));
+    const auto icon = layout.iconFrame(static_cast<std::size_t>(notes - apps.begin()));
+    ASSERT_TRUE(icon);
+
+    openWindow({});
+    ASSERT_EQ(waitToShow(settings), 0) << "the window did not open on the settings app";
+    press("ctrl+shift+h");
+    EXPECT_EQ(waitToShow(home, kBelowStatusBar), 0) << "Ctrl+Shift+H did not show the home screen";
+    // Each click once the screen shows what it is meant for, as a person looks before clicking.
+    const std::pair<kt8::gfx::Point, const char*> steps[] = {
+        {centre(*icon), "opened.png"}, {centre(*noteText), "keyboard.png"}, {centre(*h), "h.png"}, {centre(*i), "typed.png"}};
+    for (const auto& [point, outcome] : steps) {
+        click(point);
+        ASSERT_EQ(waitToShow(screenshot(outcome)), 0) << "after a click at " << point.x << "," << point.y << " the window did not show " << outcome;
+    }
+
+    press("ctrl+Right");
+    EXPECT_EQ(waitForSize(1136, 640 + kHomeStripPixels), std::make_pair(1136, 640 + kHomeStripPixels))
+        << "the turned window did not take the landscape screen's shape at the same zoom";
+    EXPECT_EQ(waitToShow(turned), 0) << "the turned window did not show what the turned device shows headless";
+
+    closeAndExpectStatusZero();
 }
 
 }  // namespace
