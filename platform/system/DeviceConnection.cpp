@@ -75,6 +75,7 @@ private:
 
     int socket_ = -1;
     FrameBuffer frames_;
+    std::optional<gfx::Bitmap> frame_;  // drawn here, then copied into the shared buffer
     std::uint32_t frameSerial_ = 0;
     bool frameInFlight_ = false;
     bool connected_ = true;
@@ -225,8 +226,8 @@ bool DeviceFrontEnd::waitForFrameShown() {
 
 void DeviceFrontEnd::sendFrameIfNeeded(UIApplication& app) {
     if (frameInFlight_ || !connected_) return;
-    const auto frame = app.renderIfNeeded();
-    if (!frame) return;
+    if (!app.renderIfNeeded(frame_)) return;
+    const auto& frame = frame_;
     const auto bytes = protocol::frameBytes(frame->width(), frame->height(), frame->stride(), frames_.capacity());
     if (!bytes) return;
     std::memcpy(frames_.pixels(), frame->data(), *bytes);

@@ -143,14 +143,25 @@ bool UIApplication::runPendingWork() {
     return changed;
 }
 
-std::optional<kt8::gfx::Bitmap> UIApplication::renderIfNeeded(bool force) {
-    if (!keyWindow_) return std::nullopt;
-    NSAutoreleasePool pool;
+bool UIApplication::needsFrame(bool force) {
+    if (!keyWindow_) return false;
     // Layout may itself ask for a frame (a bar taking a new title); this frame shows it.
     keyWindow_->layoutIfNeeded();
-    if (!(dirty_ || force)) return std::nullopt;
+    if (!(dirty_ || force)) return false;
     dirty_ = false;
+    return true;
+}
+
+std::optional<kt8::gfx::Bitmap> UIApplication::renderIfNeeded(bool force) {
+    NSAutoreleasePool pool;
+    if (!needsFrame(force)) return std::nullopt;
     return kt8::renderView(keyWindow_.get(), UIScreen::mainScreen()->scale());
+}
+
+bool UIApplication::renderIfNeeded(std::optional<kt8::gfx::Bitmap>& frame) {
+    NSAutoreleasePool pool;
+    if (!needsFrame(false)) return false;
+    return kt8::renderViewInto(keyWindow_.get(), UIScreen::mainScreen()->scale(), frame);
 }
 
 UIInterfaceOrientation UIApplication::interfaceOrientation() const { return kt8::screenOrientation(); }

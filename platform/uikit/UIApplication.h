@@ -101,6 +101,10 @@ public:
     void setNeedsDisplay() { dirty_ = true; }
     // The screen at device pixels, when it changed since the last call (or when `force`).
     std::optional<kt8::gfx::Bitmap> renderIfNeeded(bool force = false);
+    // The same, drawn over `frame`, which is made (or made again at a new size) only when it
+    // must: a frame a turn of the loop reuses its pages instead of faulting in fresh ones.
+    // Answers whether it drew.
+    bool renderIfNeeded(std::optional<kt8::gfx::Bitmap>& frame);
 
     UIInterfaceOrientation interfaceOrientation() const;
     // Turns the interface: the screen takes the orientation's shape, the key window its bounds
@@ -114,6 +118,8 @@ public:
     void terminate();
 
 private:
+    // Whether the screen changed since the last frame (or `force`); a yes is taken as drawn.
+    bool needsFrame(bool force);
     Ref<NSObject> delegate_;
     Ref<UIWindow> keyWindow_;
     std::deque<std::function<void()>> deferred_;

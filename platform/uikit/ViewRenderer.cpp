@@ -1,6 +1,7 @@
 #include "platform/uikit/ViewRenderer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/graphics/canvas.h"
 #include "platform/uikit/UIKitBridge.h"
@@ -30,15 +31,26 @@ void drawViewTree(const UIView* view, gfx::Canvas& canvas) {
     canvas.restore();
 }
 
-std::optional<gfx::Bitmap> renderView(const UIView* view, CGFloat scale) {
-    if (!view) return std::nullopt;
+bool renderViewInto(const UIView* view, CGFloat scale, std::optional<gfx::Bitmap>& target) {
+    if (!view) return false;
     const CGRect bounds = view->bounds();
-    auto bitmap = gfx::Bitmap::create(std::llround(double(bounds.size.width * scale)), std::llround(double(bounds.size.height * scale)));
-    if (!bitmap) return std::nullopt;
-    auto canvas = gfx::Canvas::create(*bitmap, double(scale));
-    if (!canvas) return std::nullopt;
+    const auto width = std::llround(double(bounds.size.width * scale)), height = std::llround(double(bounds.size.height * scale));
+    if (target && target->width() == width && target->height() == height) {
+        std::memset(target->data(), 0, static_cast<std::size_t>(target->stride()) * static_cast<std::size_t>(target->height()));
+    } else {
+        target = gfx::Bitmap::create(width, height);
+        if (!target) return false;
+    }
+    auto canvas = gfx::Canvas::create(*target, double(scale));
+    if (!canvas) return false;
     canvas->translate(-double(bounds.origin.x), -double(bounds.origin.y));
     drawViewTree(view, *canvas);
+    return true;
+}
+
+std::optional<gfx::Bitmap> renderView(const UIView* view, CGFloat scale) {
+    std::optional<gfx::Bitmap> bitmap;
+    if (!renderViewInto(view, scale, bitmap)) return std::nullopt;
     return bitmap;
 }
 

@@ -10,6 +10,10 @@ namespace kt8 {
 // A bitmap of the view's bounds at `scale` pixels per point; nothing for an empty view.
 std::optional<gfx::Bitmap> renderView(const UIView* view, CGFloat scale);
 
+// Draws the view over `target`, clearing it first; `target` is made anew only when it is missing
+// or of another size. False for an empty view or a bitmap that cannot be had.
+bool renderViewInto(const UIView* view, CGFloat scale, std::optional<gfx::Bitmap>& target);
+
 void drawViewTree(const UIView* view, gfx::Canvas& canvas);
 
 }  // namespace kt8
