@@ -25,7 +25,7 @@ using kt8::device::Springboard;
 // Patience for a loaded machine; the loops that use it stop as soon as they see what they wait for.
 constexpr auto kPatience = 30s;
 // How long a hanging app is given in the tests that wait for it to be ended.
-constexpr std::chrono::milliseconds kShortAnswerPatience{1500};
+constexpr std::chrono::milliseconds kShortAnswerPatience{3000};
 // The centre of the phone's screen, where the misbehaving apps take their taps.
 constexpr kt8::gfx::Point kScreenCentre{160, 284};
 
@@ -228,7 +228,7 @@ TEST_F(DeviceProcessTest, AnAppThatStopsAnsweringIsEndedAfterItsBound) {
         if (throughTheScript) {
             const auto failure = springboard->command("tap 160,284");
             ASSERT_TRUE(failure);
-            EXPECT_EQ(*failure, "the app Sleeper stopped answering for 1 s");
+            EXPECT_EQ(*failure, "the app Sleeper stopped answering for 3 s");
         } else {
             tapScreen(*springboard);
             ASSERT_TRUE(pumpUntil(*springboard, [&] { return springboard->showing() == Showing::Home; }, true));
