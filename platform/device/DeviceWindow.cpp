@@ -135,8 +135,8 @@ void DeviceWindow::fitToScreen() {
     const int pixelHeight = static_cast<int>(std::lround((screen().height + kHomeStripHeight) * scale()));
     // The zoom is the window's height over the screen it showed until now; the window opened at
     // its zoom, before it had shown any.
-    int shownWidth = 0, shownHeight = 0, height = 0;
-    SDL_RenderGetLogicalSize(renderer_, &shownWidth, &shownHeight);
+    int shownHeight = 0, height = 0;
+    SDL_RenderGetLogicalSize(renderer_, nullptr, &shownHeight);
     SDL_GetWindowSize(window_, nullptr, &height);
     if (shownHeight > 0 && height > 0) {
         const double zoom = static_cast<double>(height) / shownHeight;
