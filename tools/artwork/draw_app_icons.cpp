@@ -9,6 +9,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "tools/artwork/DrawingFile.h"
+
 namespace {
 
 constexpr double kSide = 60;  // points
@@ -112,18 +114,13 @@ void notesIcon(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// The icon's picture, clipped to the platform's rounded square.
 bool draw(const std::filesystem::path& file, void (*picture)(cairo_t*)) {
-    const int side = static_cast<int>(kSide) * kScale;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, kScale, kScale);
-    roundedSquare(cr);
-    cairo_clip(cr);
-    picture(cr);
-    cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return ok;
+    return kt8::artwork::writeDrawing(file, kSide, kScale, [&](cairo_t* cr) {
+        roundedSquare(cr);
+        cairo_clip(cr);
+        picture(cr);
+    });
 }
 
 }  // namespace

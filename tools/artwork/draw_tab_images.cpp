@@ -8,6 +8,8 @@
 #include <iostream>
 #include <string>
 
+#include "tools/artwork/DrawingFile.h"
+
 namespace {
 
 constexpr double kSide = 30;  // points
@@ -52,15 +54,7 @@ void pictureTab(cairo_t* cr, bool filled) {
 }
 
 bool draw(const std::filesystem::path& file, int scale, void (*picture)(cairo_t*, bool), bool filled) {
-    const int side = static_cast<int>(kSide) * scale;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    picture(cr, filled);
-    cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return ok;
+    return kt8::artwork::writeDrawing(file, kSide, scale, [&](cairo_t* cr) { picture(cr, filled); });
 }
 
 }  // namespace
