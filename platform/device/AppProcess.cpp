@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -90,13 +91,22 @@ AppProcess::~AppProcess() {
 }
 
 bool AppProcess::send(const protocol::Message& message) {
-    if (state_ != State::Running) return false;
-    if (protocol::send(socket_, message)) return true;
-    noteEnd();
-    return false;
+    waiting_.push_back(message);
+    return sendWaiting();
+}
+
+bool AppProcess::sendWaiting() {
+    while (state_ == State::Running && !waiting_.empty()) {
+        if (protocol::send(socket_, waiting_.front())) waiting_.pop_front();
+        else if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+        else noteEnd();
+    }
+    if (state_ != State::Running) waiting_.clear();
+    return state_ == State::Running;
 }
 
 void AppProcess::readMessages(const std::function<void(const protocol::Message&)>& onMessage) {
+    sendWaiting();
     while (state_ == State::Running) {
         protocol::Received received;
         switch (protocol::receive(socket_, received)) {

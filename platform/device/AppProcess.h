@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -42,9 +43,11 @@ public:
     // Why the app ended ("crashed with signal 11", "ended with status 3"), once it has.
     const std::string& endReason() const { return endReason_; }
 
+    // False once the app has gone. A message the app has no room for yet waits, in order, until
+    // it reads again: it is busy, and whether it still answers is for the device's bounds to judge.
     bool send(const protocol::Message& message);
-    // Reads what the app sent without waiting; frames are taken (and answered) here, command
-    // answers and pongs go to `onMessage`. Notices the app's end.
+    // Sends what waited, then reads what the app sent without waiting; frames are taken (and
+    // answered) here, command answers and pongs go to `onMessage`. Notices the app's end.
     void readMessages(const std::function<void(const protocol::Message&)>& onMessage);
     // The app's last frame, and how many frames it has shown.
     const std::optional<gfx::Bitmap>& lastFrame() const { return lastFrame_; }
@@ -58,6 +61,8 @@ public:
 
 private:
     AppProcess(InstalledApp app, pid_t pid, int socket) : app_(std::move(app)), pid_(pid), socket_(socket) {}
+    // Sends what waited for as long as the app has room; false once it has gone.
+    bool sendWaiting();
     void takeFrameBuffer(const protocol::Received& received);
     void takeFrame(const protocol::Message& message);
     void noteEnd();
@@ -67,6 +72,7 @@ private:
     InstalledApp app_;
     pid_t pid_;
     int socket_;
+    std::deque<protocol::Message> waiting_;
     State state_ = State::Running;
     std::string endReason_;
     int bufferFd_ = -1;
