@@ -6,7 +6,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/device/Springboard.h"
@@ -28,6 +31,7 @@ constexpr auto kPatience = 30s;
 constexpr std::chrono::milliseconds kShortAnswerPatience{3000};
 // The centre of the phone's screen, where the misbehaving apps take their taps.
 constexpr kt8::gfx::Point kScreenCentre{160, 284};
+constexpr const char* kTapTheCentre = "tap 160,284";
 
 // The misbehaving app under the names the tests give it, each with what it does.
 struct Misbehaving {
@@ -36,7 +40,7 @@ struct Misbehaving {
 };
 constexpr Misbehaving kMisbehavingApps[] = {
     {"Launch Crasher", "crash-at-launch"}, {"Crasher", "crash-on-tap"}, {"Aborter", "abort-on-tap"},
-    {"Sleeper", "hang-on-tap"},           {"Babbler", "garbage-on-tap"},
+    {"Sleeper", "hang-on-tap"},           {"Babbler", "garbage-on-tap"}, {"Dawdler", "busy-on-tap"},
 };
 
 std::string procState(pid_t pid) {
@@ -201,7 +205,7 @@ TEST_F(DeviceProcessTest, AnAppThatCrashesSendsTheDeviceHomeAndIsLoggedOnce) {
             ASSERT_EQ(opened, std::nullopt);
             const pid_t pid = springboard->frontApp()->pid();
             if (c.trigger == Trigger::ScriptTap) {
-                const auto failure = springboard->command("tap 160,284");
+                const auto failure = springboard->command(kTapTheCentre);
                 ASSERT_TRUE(failure);
                 EXPECT_NE(failure->find(crash), std::string::npos) << *failure;
             } else {
@@ -226,7 +230,7 @@ TEST_F(DeviceProcessTest, AnAppThatStopsAnsweringIsEndedAfterItsBound) {
         ASSERT_EQ(springboard->open("Sleeper"), std::nullopt);
         const pid_t pid = springboard->frontApp()->pid();
         if (throughTheScript) {
-            const auto failure = springboard->command("tap 160,284");
+            const auto failure = springboard->command(kTapTheCentre);
             ASSERT_TRUE(failure);
             EXPECT_EQ(*failure, "the app Sleeper stopped answering for 3 s");
         } else {
@@ -239,11 +243,32 @@ TEST_F(DeviceProcessTest, AnAppThatStopsAnsweringIsEndedAfterItsBound) {
     }
 }
 
+// A person moving the mouse over an app that is busy for a moment sends it more than its socket
+// holds before it reads again; the app is slow, not gone.
+TEST_F(DeviceProcessTest, AnAppBusyForAMomentOutlastsTheFingersSentMeanwhile) {
+    auto springboard = startDevice();
+    ASSERT_EQ(springboard->open("Dawdler"), std::nullopt);
+    const pid_t pid = springboard->frontApp()->pid();
+    tapScreen(*springboard);
+    springboard->touch(0, kt8::protocol::kTouchBegan, {10, 10});
+    for (int step = 0; step < 2000; ++step) springboard->touch(0, kt8::protocol::kTouchMoved, {10.0 + step % 300, 10.0 + step % 500});
+    springboard->touch(0, kt8::protocol::kTouchCancelled, {10, 10});
+    const auto green = [&] {
+        const auto screen = springboard->screen();
+        return springboard->showing() == Showing::App && screen && screen->pixel(320, 568) == kt8::gfx::RGBA8{0, 255, 0, 255};
+    };
+    EXPECT_TRUE(pumpUntil(*springboard, [&] { return green() || springboard->showing() != Showing::App; }));
+    EXPECT_TRUE(green()) << "the busy app was ended";
+    EXPECT_TRUE(alive(pid));
+    EXPECT_TRUE(logLines("Dawdler", "").empty()) << logLines("Dawdler", "").front();
+    EXPECT_EQ(springboard->command("wait"), std::nullopt);
+}
+
 TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
     auto springboard = startDevice();
     ASSERT_EQ(springboard->open("Babbler"), std::nullopt);
     const pid_t pid = springboard->frontApp()->pid();
-    ASSERT_EQ(springboard->command("tap 160,284"), std::nullopt);
+    ASSERT_EQ(springboard->command(kTapTheCentre), std::nullopt);
     EXPECT_EQ(springboard->command("wait"), std::nullopt);
     ASSERT_TRUE(springboard->frontApp());
     EXPECT_EQ(springboard->frontApp()->pid(), pid);

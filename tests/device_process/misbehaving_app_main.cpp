@@ -3,6 +3,7 @@
 //   crash-on-tap     dies of a segmentation fault when its screen is tapped
 //   abort-on-tap     aborts when its screen is tapped
 //   hang-on-tap      never answers again once its screen is tapped
+//   busy-on-tap      reads nothing for two seconds when its screen is tapped, then carries on
 //   garbage-on-tap   sends the device packets that mean nothing or lie, then carries on
 // A tap that the app survives turns its screen from grey to green.
 #include <sys/socket.h>
@@ -78,6 +79,7 @@ public:
             if (how == "abort-on-tap") dieOf(SIGABRT);
             if (how == "hang-on-tap")
                 while (true) ::pause();
+            if (how == "busy-on-tap") ::sleep(2);
             if (how == "garbage-on-tap") sendGarbage();
             page->setBackgroundColor(UIColor::colorWithRed(0, 1, 0, 1));
         };
