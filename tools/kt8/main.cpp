@@ -106,8 +106,13 @@ int host(kt8::cli::Arguments& args) {
     }
     const auto root = resolveDevice(device);
     if (!root) return 2;
-    const int dataModel = arch ? std::atoi(arch->c_str()) : kt8::readDeviceInfo(*root)->dataModel;
-    if (dataModel != 32 && dataModel != 64) return kt8::cli::fail("--arch is 32 or 64");
+    const int dataModel = kt8::readDeviceInfo(*root)->dataModel;
+    if (arch && *arch != "32" && *arch != "64") return kt8::cli::fail("--arch is 32 or 64");
+    // The device's hook library is built for its own data model; a host of the other model
+    // would read every CGFloat and BOOL of it wrongly.
+    if (arch && std::stoi(*arch) != dataModel)
+        return kt8::cli::fail("the device at " + root->string() + " is " + std::to_string(dataModel) + "-bit; its keyboard host is " +
+                              std::to_string(dataModel) + "-bit (--arch " + std::to_string(dataModel) + ", or leave --arch out)");
     const fs::path program = kt8::cli::buildLibFolder().parent_path() / "bin" / ("kt8-host" + std::to_string(dataModel));
     std::vector<std::string> hostArgs = {"--device", root->string()};
     hostArgs.insert(hostArgs.end(), passOn.begin(), passOn.end());
