@@ -36,7 +36,11 @@ private:
         springboard_.turn(turn.to == Orientation::Landscape ? 3 : 1);
         return std::nullopt;
     }
+    // An app may still be drawing what the last command set going; the screenshot waits until
+    // it has settled and its last frame is in.
     std::optional<std::string> perform(const Screenshot& shot, const Command&) {
+        if (springboard_.frontApp())
+            if (auto why = springboard_.command("wait")) return why;
         const auto screen = springboard_.screen();
         if (!screen) return std::string("the screen could not be drawn");
         const std::vector<std::uint8_t> png = gfx::encodePNG(*screen);

@@ -106,7 +106,9 @@ std::optional<std::string> Springboard::open(const std::string& name) {
     showing_ = Showing::App;
     ++generation_;
     if (!waitFor(started, setup_.launchPatience, [](const Message&) {}, [&] { return started->framesShown() > 0; }, &why)) return why;
-    return std::nullopt;
+    // The first frame may come before the app has taken in what it was sent with its start (a
+    // turn); once it has settled, the screen shows the app as it stands.
+    return command("wait");
 }
 
 void Springboard::home() {
