@@ -149,9 +149,9 @@ TEST(ScriptFrontEnd, StopsAtTheFirstFailureAndNamesTheLine) {
         {"the script is missing", "", {"--open", kt8::test::kFrontEndTestApp, "--script", "absent"}, 1,
          "script: cannot read the script absent (missing, unreadable or over 1 MiB)\n"},
     };
+    FrontEndDevice device;
     for (const FailingRun& c : cases) {
         SCOPED_TRACE(c.name);
-        FrontEndDevice device;
         const std::string file = device.writeScript(c.script).string();
         std::vector<std::string> arguments;
         for (const std::string& a : c.arguments) arguments.push_back(a == "SCRIPT" ? file : a);
