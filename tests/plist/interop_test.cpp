@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/foundation/plist/unicode.h"
 #include "support.h"
 
 namespace {
@@ -110,6 +111,38 @@ TEST(LibplistInterop, WeReadItsBinaryAndXmlOutput) {
     const Bytes xmlFile(xml, xml + xmlLength);
     plist_to_xml_free(xml);
     EXPECT_EQ(plist::parse(xmlFile), rich);
+}
+
+// What another reader made of our XML for `strings`, compared string by string.
+void expectSameStrings(const std::optional<Value>& reread, const plist::Array& strings) {
+    ASSERT_TRUE(reread.has_value());
+    const auto* array = reread->get<plist::Array>();
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(array->size(), strings.size());
+    for (std::size_t i = 0; i < strings.size(); ++i) EXPECT_EQ((*array)[i], strings[i]) << "string " << i;
+}
+
+TEST(LibplistInterop, ReadsOurStringsOfEveryCharacter) {
+    // Its strings end at a null character; every other one it reads, references and all.
+    const plist::Array strings = plist_test::stringsOfEveryCharacter([](char32_t c) { return c != 0; });
+    const auto tree = libplistFromXml(plist::writeXml(strings));
+    ASSERT_NE(tree, nullptr);
+    expectSameStrings(fromLibplist(tree.get()), strings);
+}
+
+TEST(PlistlibInterop, ReadsOurStringsOfEveryCharacterXmlCanHold) {
+    // plistlib's expat refuses references to the characters XML 1.0 leaves out, as it refuses
+    // them raw.
+    const plist::Array strings = plist_test::stringsOfEveryCharacter([](char32_t c) { return !plist::detail::xmlForbids(c); });
+    expectSameStrings(plist::parse(runPlistlib("convert binary", bytesOf(plist::writeXml(strings)))), strings);
+}
+
+TEST(PlistlibInterop, WritesStringsOfEveryCharacterXmlCanHoldAsWeDo) {
+    // plistlib turns carriage returns into line feeds, where we keep them as references.
+    const plist::Array strings = plist_test::stringsOfEveryCharacter(
+        [](char32_t c) { return !plist::detail::xmlForbids(c) && c != '\r'; });
+    const std::string ours = plist::writeXml(strings);
+    EXPECT_TRUE(runPlistlib("convert xml", bytesOf(ours)) == bytesOf(ours));
 }
 
 TEST(PlistlibInterop, WeReadItsXmlAndBinaryOutput) {

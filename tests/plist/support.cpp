@@ -5,8 +5,11 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include <unistd.h>
+
+#include "platform/foundation/plist/unicode.h"
 
 namespace plist {
 void PrintTo(const Value& value, std::ostream* out) { *out << "\n" << writeXml(value); }
@@ -74,6 +77,19 @@ plist::Value richValue(bool withUint64Max) {
     };
     if (withUint64Max) root.emplace("uint64max", UINT64_MAX);
     return root;
+}
+
+plist::Array stringsOfEveryCharacter(const std::function<bool(char32_t)>& wanted) {
+    plist::Array strings;
+    std::string text;
+    std::size_t characters = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || !wanted(c)) continue;
+        plist::detail::appendUtf8(text, c);
+        if (++characters % 256 == 0) strings.emplace_back(std::exchange(text, {}));
+    }
+    if (!text.empty()) strings.emplace_back(std::move(text));
+    return strings;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -31,6 +32,9 @@ Bytes runPlistlib(std::string_view arguments, std::span<const std::uint8_t> inpu
 // The sample the bridge script also builds. libplist 2.2 cannot carry integers above
 // INT64_MAX, so they can be left out.
 plist::Value richValue(bool withUint64Max = true);
+
+// Every Unicode scalar value that `wanted` takes, in order, 256 to a string.
+plist::Array stringsOfEveryCharacter(const std::function<bool(char32_t)>& wanted = [](char32_t) { return true; });
 
 // A "bplist00" file of hand-encoded objects, with 8-byte offsets and `refSize`-byte refs.
 Bytes binaryPlist(const std::vector<Bytes>& objects, std::uint64_t topObject, std::uint8_t refSize = 1);

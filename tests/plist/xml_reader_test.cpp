@@ -63,7 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "<dict>\n <key>list</key>\n <array>\n  <integer>1</integer>\n  <dict/>\n </array>\n"
                     " <key>name</key> <string>x</string>\n</dict>",
                     plist::Dictionary{{"list", plist::Array{1, plist::Dictionary{}}}, {"name", "x"}}},
-        AcceptedXml{"EmptyKey", "<dict><key/><true/></dict>", plist::Dictionary{{"", true}}}),
+        AcceptedXml{"EmptyKey", "<dict><key/><true/></dict>", plist::Dictionary{{"", true}}},
+        // XML 1.0 has no room for these characters, but the platform reads references to them.
+        AcceptedXml{"ControlCharacterReferences", "<string>&#x1;a&#1;&#x1f;&#31;&#0;&#x0;</string>",
+                    std::string("\x01" "a\x01\x1F\x1F\0\0", 7)},
+        AcceptedXml{"NonCharacterReferences", "<string>&#xFFFE;&#65535;</string>", "\uFFFE\uFFFF"},
+        AcceptedXml{"ReferencesWithLeadingZeros", "<string>&#x0000001;&#0000000031;</string>", "\x01\x1F"},
+        AcceptedXml{"ControlReferenceInKey", "<dict><key>&#x7;</key><true/></dict>", plist::Dictionary{{"\a", true}}},
+        AcceptedXml{"ControlReferenceBesideTabs", "<string>&#9;&#x1;&#9;</string>", "\t\x01\t"},
+        AcceptedXml{"CdataKeepsReferenceText", "<string><![CDATA[&#x1;]]>&#x1;</string>", "&#x1;\x01"},
+        AcceptedXml{"ReferenceTextInCommentsAndInstructions",
+                    "<string><!-- &#x1; --><?pi &#1; ?>&#2;</string><!-- > &#3; -->", "\x02"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(XmlReader, AcceptsDocumentsWithoutPrologOrPlistElement) {
@@ -115,7 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedXml{"DataBadCharacter", "<data>AA!C</data>"},
         RejectedXml{"DataTextAfterPadding", "<data>AA==AA</data>"},
         RejectedXml{"MismatchedTags", "<array></dict>"},
-        RejectedXml{"Unclosed", "<array><string>x</string>"}),
+        RejectedXml{"Unclosed", "<array><string>x</string>"},
+        RejectedXml{"RawControlCharacter", "<string>a\x01" "b</string>"},
+        RejectedXml{"RawNonCharacter", "<string>\uFFFF</string>"},
+        RejectedXml{"ControlReferenceInArray", "<array>&#x1;</array>"},
+        RejectedXml{"ControlReferenceInDict", "<dict>&#1;<key>a</key><true/></dict>"},
+        RejectedXml{"ControlReferenceInTrue", "<true>&#1;</true>"},
+        RejectedXml{"ControlReferenceInAttribute", "<dict a=\"&#1;\"/>"},
+        RejectedXml{"ControlReferenceAfterQuotedGreaterThan", "<dict a='>&#1;'/>"},
+        RejectedXml{"ControlReferenceInInteger", "<integer>1&#1;</integer>"},
+        RejectedXml{"SurrogateReference", "<string>&#xD800;</string>"},
+        RejectedXml{"ReferenceBeyondUnicode", "<string>&#x110000;</string>"},
+        RejectedXml{"ReferenceFarBeyondUnicode", "<string>&#99999999999999999999999999999;</string>"},
+        RejectedXml{"UppercaseHexMarker", "<string>&#X1;</string>"},
+        RejectedXml{"UnterminatedReference", "<string>&#x1</string>"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(XmlReader, RejectsDoctypesThatDeclareOrUseEntities) {
@@ -158,6 +181,16 @@ TEST(XmlReader, ReadsByteOrderMarkedUtf8AndUtf16) {
     EXPECT_EQ(parseText(utf16(declaration16 + body, true)), expected);
     EXPECT_EQ(parseText(utf16(body, false)), expected);
     EXPECT_EQ(parseText(utf16(body, true)), expected);
+}
+
+TEST(XmlReader, ReadsControlCharacterReferencesInUtf16) {
+    const std::u16string document = u"<plist><dict><key>&#x1;</key><string>a&#31;\u00e9&#xFFFF;&#9;</string></dict></plist>";
+    const Value expected = plist::Dictionary{{"\x01", "a\x1F\u00e9\uFFFF\t"}};
+    for (const bool bigEndian : {false, true}) {
+        const std::string marked = utf16(document, bigEndian);
+        EXPECT_EQ(parseText(marked), expected) << (bigEndian ? "big" : "little") << "-endian, marked";
+        EXPECT_EQ(parseText(marked.substr(2)), expected) << (bigEndian ? "big" : "little") << "-endian, unmarked";
+    }
 }
 
 TEST(XmlReader, RejectsAnEncodingDeclarationThatContradictsTheBytes) {

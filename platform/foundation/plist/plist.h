@@ -27,12 +27,17 @@ struct Limits {
 // Where the forms allow more than the value tree holds, the file is refused rather than
 // guessed at: a dictionary with a key given twice, a binary null, fill or UID object, a date
 // outside the years 0001 to 9999, a binary container reached twice. Binary sets read as
-// arrays. OpenStep scalars are all strings; its octal escapes are read as Latin-1.
+// arrays. OpenStep scalars are all strings; its octal escapes are read as Latin-1. In XML text,
+// character references to the control characters, U+FFFE and U+FFFF are read, as writeXml
+// writes them, though XML 1.0 has no room for them; those characters raw are refused.
 std::optional<Value> parse(std::span<const std::uint8_t> bytes, const Limits& limits = {});
 
 // Writes the platform's XML form: sorted keys, tab indentation, locale-independent numbers.
-// XML 1.0 cannot carry control characters other than tab, newline and carriage return, so a
-// string holding one is written but will not read back. Dates are written in whole seconds.
+// Every string reads back as it was: the characters XML 1.0 has no room for (control characters
+// other than tab and newline, U+FFFE, U+FFFF) and carriage returns are written as character
+// references, which parse() reads as the platform does, though stricter XML readers refuse them.
+// Strings are UTF-8; a byte that is not part of a UTF-8 character is written as U+FFFD. Dates
+// are written in whole seconds.
 std::string writeXml(const Value& root);
 
 }  // namespace plist

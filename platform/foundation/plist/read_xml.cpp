@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,8 +11,10 @@
 
 #include "platform/foundation/plist/base64.h"
 #include "platform/foundation/plist/calendar.h"
+#include "platform/foundation/plist/forbidden_references.h"
 #include "platform/foundation/plist/numbers.h"
 #include "platform/foundation/plist/readers.h"
+#include "platform/foundation/plist/unicode.h"
 
 namespace plist::detail {
 namespace {
@@ -58,7 +61,8 @@ std::optional<Value> leafValue(Element element, const std::string& text) {
 // Builds the tree from expat's events with an explicit stack, so nesting costs no C++ stack.
 class XmlReader {
 public:
-    explicit XmlReader(const Limits& limits) : budget_(limits) {}
+    XmlReader(const Limits& limits, std::vector<ForbiddenReference> standIns)
+        : budget_(limits), standIns_(std::move(standIns)) {}
 
     std::optional<Value> read(std::span<const std::uint8_t> bytes) {
         const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
@@ -119,6 +123,16 @@ private:
         failed_ = true;
     }
 
+    // The character whose reference was swapped for the tab expat reports now, if it was.
+    std::optional<char32_t> stoodInFor() const {
+        if (standIns_.empty()) return std::nullopt;
+        const auto offset = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser_));
+        const auto found = std::lower_bound(standIns_.begin(), standIns_.end(), offset,
+                                            [](const ForbiddenReference& r, std::size_t at) { return r.offset < at; });
+        if (found == standIns_.end() || found->offset != offset) return std::nullopt;
+        return found->codePoint;
+    }
+
     bool allowsChild(Element child) const {
         if (stack_.empty()) return child != Element::Key && !root_;
         const Frame& parent = stack_.back();
@@ -142,6 +156,11 @@ private:
     }
 
     void text(std::string_view text) {
+        std::string original;
+        if (const auto codePoint = stoodInFor()) {
+            appendUtf8(original, *codePoint);
+            text = original;
+        }
         if (failed_ || stack_.empty()) return;
         const Element element = stack_.back().element;
         const bool takesText = !holdsChildren(element) && element != Element::True && element != Element::False;
@@ -198,6 +217,7 @@ private:
 
     XML_Parser parser_ = nullptr;
     Budget budget_;
+    const std::vector<ForbiddenReference> standIns_;
     std::vector<Frame> stack_;
     std::size_t openContainers_ = 0;
     std::optional<Value> root_;
@@ -207,7 +227,10 @@ private:
 }  // namespace
 
 std::optional<Value> readXml(std::span<const std::uint8_t> bytes, const Limits& limits) {
-    return XmlReader(limits).read(bytes);
+    auto forbidden = findForbiddenReferences(bytes);
+    if (forbidden.empty()) return XmlReader(limits, {}).read(bytes);
+    const std::vector<std::uint8_t> withTabs = withTabsInstead(bytes, forbidden);
+    return XmlReader(limits, std::move(forbidden)).read(withTabs);
 }
 
 }  // namespace plist::detail

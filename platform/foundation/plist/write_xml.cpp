@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -8,6 +10,7 @@
 #include "platform/foundation/plist/calendar.h"
 #include "platform/foundation/plist/numbers.h"
 #include "platform/foundation/plist/plist.h"
+#include "platform/foundation/plist/unicode.h"
 
 namespace plist {
 namespace {
@@ -82,21 +85,37 @@ private:
     void indent(std::size_t level) { out_.append(level, '\t'); }
 
     // A carriage return would come back as a line feed after XML end-of-line handling, so it
-    // travels as a character reference.
+    // travels as a character reference. So do the characters XML 1.0 has no room for: the
+    // platform's XML reader takes references to them, and nothing else would read back. A byte
+    // that is no part of a UTF-8 character (only a string the readers did not make can hold one)
+    // is written as U+FFFD, so that the file still reads back whole.
     static std::string escaped(std::string_view text) {
         std::string out;
         out.reserve(text.size());
-        for (const char c : text) {
-            switch (c) {
+        for (std::size_t at = 0; at < text.size();) {
+            const auto decoded = detail::decodeUtf8(text, at);
+            if (!decoded) {
+                detail::appendUtf8(out, replacementCharacter);
+                ++at;
+                continue;
+            }
+            switch (const char32_t c = decoded->codePoint) {
                 case '&': out += "&amp;"; break;
                 case '<': out += "&lt;"; break;
                 case '>': out += "&gt;"; break;
-                case '\r': out += "&#13;"; break;
-                default: out.push_back(c);
+                default:
+                    if (c == '\r' || detail::xmlForbids(c)) {
+                        out.append("&#").append(std::to_string(static_cast<std::uint32_t>(c))).push_back(';');
+                    } else {
+                        out.append(text.substr(at, decoded->length));
+                    }
             }
+            at += decoded->length;
         }
         return out;
     }
+
+    static constexpr char32_t replacementCharacter = 0xFFFD;
 
     std::string out_;
 };
