@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -282,3 +283,58 @@ TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
 }
 
 }  // namespace
+
+// What a finger does on the device's own screens: an icon on the home screen opens its app or
+// brings it back, a card of the app switcher brings its app back, its badge quits it, and a tap
+// beside the cards goes home.
+TEST_F(DeviceProcessTest, TheHomeScreenAndTheSwitcherFollowAFinger) {
+    auto springboard = startDevice();
+    const auto tapAt = [&](kt8::gfx::Point point) {
+        springboard->touch(0, kt8::protocol::kTouchBegan, point);
+        springboard->touch(0, kt8::protocol::kTouchEnded, point);
+    };
+    const auto centreOf = [](kt8::gfx::Rect r) { return kt8::gfx::Point{r.x + r.width / 2, r.y + r.height / 2}; };
+    const auto& apps = springboard->apps();
+    const auto notes = static_cast<std::size_t>(std::ranges::find(apps, "Notes", &kt8::device::InstalledApp::name) - apps.begin());
+    ASSERT_LT(notes, apps.size());
+    kt8::device::HomeScreen home({320, 568}, 2);
+    std::vector<kt8::device::HomeApp> icons;
+    for (const auto& app : apps) icons.push_back({app.name, std::nullopt});
+    home.setApps(std::move(icons));
+
+    ASSERT_EQ(springboard->open("Keytint8Settings"), std::nullopt);
+    springboard->home();
+    tapAt(centreOf(*home.iconFrame(notes)));
+    ASSERT_TRUE(springboard->frontApp());
+    EXPECT_EQ(springboard->frontApp()->app().name, "Notes");
+    const pid_t notesPid = springboard->frontApp()->pid();
+    springboard->home();
+    tapAt(centreOf(*home.iconFrame(notes)));
+    ASSERT_TRUE(springboard->frontApp());
+    EXPECT_EQ(springboard->frontApp()->pid(), notesPid) << "brought back, not started again";
+
+    // The switcher's cards, most recently in front first: Notes, then the settings app.
+    const auto cardsOf = [](std::vector<std::string> names) {
+        std::vector<kt8::device::SwitcherCard> cards;
+        for (std::string& name : names) cards.push_back({std::move(name), std::nullopt, std::nullopt});
+        return cards;
+    };
+    kt8::device::AppSwitcher switcher({320, 568}, 2);
+    switcher.setCards(cardsOf({"Notes", "Keytint8Settings"}));
+    springboard->showSwitcher();
+    EXPECT_EQ(springboard->showing(), Showing::Switcher);
+    const pid_t settingsPid = springboard->runningApps()[1]->pid();
+    tapAt(centreOf(*switcher.closeBadgeFrame(1)));
+    EXPECT_TRUE(pumpUntil(*springboard, [&] { return gone(settingsPid); }));
+    ASSERT_EQ(springboard->runningApps().size(), 1u);
+    EXPECT_EQ(springboard->showing(), Showing::Switcher);
+
+    switcher.setCards(cardsOf({"Notes"}));
+    tapAt(centreOf(*switcher.cardFrame(0)));
+    ASSERT_TRUE(springboard->frontApp());
+    EXPECT_EQ(springboard->frontApp()->pid(), notesPid);
+
+    springboard->showSwitcher();
+    tapAt({2, 560});
+    EXPECT_EQ(springboard->showing(), Showing::Home);
+}
