@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/foundation/RegularFile.h"
+
 namespace kt8 {
 
 namespace {
@@ -58,10 +60,10 @@ bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std:
 }
 
 bool readWholeFile(const std::filesystem::path& hostPath, std::size_t limit, std::string& contents) {
-    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openRegularFile(hostPath);
     if (fd < 0) return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= limit;
+    bool ok = ::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) <= limit;
     contents.clear();
     char buffer[65536];
     while (ok) {

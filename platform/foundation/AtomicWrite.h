@@ -11,7 +11,8 @@ namespace kt8 {
 // `hostPath`. On failure the old file is untouched, the temporary is removed and `error` says why.
 bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error);
 
-// Reads a whole file of at most `limit` bytes; false for a missing, unreadable or larger file.
+// Reads a whole regular file of at most `limit` bytes; false for a missing, unreadable or larger
+// file, and for anything that is not a regular file.
 bool readWholeFile(const std::filesystem::path& hostPath, std::size_t limit, std::string& contents);
 
 }  // namespace kt8

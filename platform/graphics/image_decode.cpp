@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/graphics/jpeg_codec.h"
 #include "platform/graphics/png_codec.h"
 
@@ -65,7 +66,7 @@ std::optional<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(openRegularFileStream(path));
     if (file == nullptr) {
         return std::nullopt;
     }

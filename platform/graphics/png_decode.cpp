@@ -4,6 +4,7 @@
 #include <cstring>
 #include <png.h>
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/graphics/png_errors.h"
 #include "platform/graphics/premultiply.h"
@@ -166,7 +167,7 @@ std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> bytes, PNGDecodeEr
 
 std::optional<Bitmap> decodePNGFile(const std::filesystem::path& path, PNGDecodeError* whyNot) {
     // Read as a stream: the file is never held in memory whole.
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(openRegularFileStream(path));
     ReadSession session;
     if (file == nullptr || !session.ready()) {
         return refuse(PNGDecodeError::NotDecodable, whyNot);
