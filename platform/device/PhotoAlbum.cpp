@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <span>
 #include <unistd.h>
 
 #include "platform/foundation/AtomicWrite.h"
+#include "platform/foundation/WriterTemporary.h"
 #include "platform/graphics/image_decode.h"
 #include "platform/graphics/jpeg_codec.h"
 #include "platform/uikit/UIImagePickerController.h"
@@ -51,23 +51,23 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return ::fsync(fd) == 0;
 }
 
-// The complete file is written under a hidden temporary name and then linked to its album
-// name, which fails rather than replaces when the name is taken: the album never shows a half
-// file and never loses one, even with two additions racing.
+// The complete file is written under a temporary name and then linked to its album name, which
+// fails rather than replaces when the name is taken: the album never shows a half file and never
+// loses one, even with two additions racing. The temporary stays locked until it is unlinked, and
+// those of additions killed halfway are removed by the next.
 std::optional<fs::path> linkUnderFreeName(const fs::path& album, const fs::path& name,
                                           std::span<const std::uint8_t> bytes, std::string* error) {
-    std::string temporary = (album / ".adding.XXXXXX").string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return fail(error, "cannot write into the album " + album.string() + ": " + std::strerror(errno));
-    const bool written = writeAll(fd, bytes);
+    removeOrphanedTemporaries(album);
+    const std::optional<WriterTemporary> temporary = createWriterTemporary(album / name);
+    if (!temporary) return fail(error, "cannot write into the album " + album.string() + ": " + std::strerror(errno));
+    const bool written = writeAll(temporary->fd, bytes);
     const int writeErrno = errno;
-    ::close(fd);
     std::optional<fs::path> made;
     std::string why = written ? "" : "cannot write into the album " + album.string() + ": " + std::strerror(writeErrno);
     for (int n = 1; written && n < 10000; ++n) {
         const fs::path candidate =
             album / (n == 1 ? name : fs::path(name.stem().string() + "-" + std::to_string(n) + name.extension().string()));
-        if (::link(temporary.c_str(), candidate.c_str()) == 0) {
+        if (::link(temporary->path.c_str(), candidate.c_str()) == 0) {
             made = candidate;
             break;
         }
@@ -76,7 +76,8 @@ std::optional<fs::path> linkUnderFreeName(const fs::path& album, const fs::path&
             break;
         }
     }
-    ::unlink(temporary.c_str());
+    ::unlink(temporary->path.c_str());
+    ::close(temporary->fd);
     if (!made) return fail(error, why.empty() ? "no free name for " + name.string() + " in the album" : why);
     return made;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/RegularFile.h"
+#include "platform/foundation/WriterTemporary.h"
 
 namespace kt8 {
 
@@ -32,22 +33,23 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error) {
     const std::filesystem::path folder = hostPath.parent_path();
-    std::string temporary = (folder / ("." + hostPath.filename().string() + ".XXXXXX")).string();
-    // mkstemp creates the file exclusively with owner-only access: nobody can swap or read it
-    // before it is complete.
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
+    removeOrphanedTemporaries(folder);
+    const std::optional<WriterTemporary> temporary = createWriterTemporary(hostPath);
+    if (!temporary) {
         if (error) *error = reason("cannot create a file in", folder, errno);
         return false;
     }
+    const int fd = temporary->fd;
     bool ok = writeAll(fd, bytes);
     int err = errno;
     if (ok && ::fchmod(fd, 0644) != 0) ok = false, err = errno;
     if (ok && ::fsync(fd) != 0) ok = false, err = errno;
-    if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && ::rename(temporary.c_str(), hostPath.c_str()) != 0) ok = false, err = errno;
+    // Renamed or removed while still locked, so that no other writer takes it for an orphan. Once
+    // fsync has answered, the bytes are on disk and closing cannot lose them.
+    if (ok && ::rename(temporary->path.c_str(), hostPath.c_str()) != 0) ok = false, err = errno;
+    if (!ok) ::unlink(temporary->path.c_str());
+    ::close(fd);
     if (!ok) {
-        ::unlink(temporary.c_str());
         if (error) *error = reason("cannot write", hostPath, err);
         return false;
     }

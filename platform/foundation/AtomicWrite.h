@@ -9,6 +9,7 @@ namespace kt8 {
 
 // Writes to a fresh temporary file in the same folder, flushes it to disk and renames it over
 // `hostPath`. On failure the old file is untouched, the temporary is removed and `error` says why.
+// Temporaries that killed writers left in the folder are removed first.
 bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error);
 
 // Reads a whole regular file of at most `limit` bytes; false for a missing, unreadable or larger
