@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/RegularFile.h"
 #include "platform/foundation/WriterTemporary.h"
 
@@ -13,8 +14,13 @@ namespace kt8 {
 
 namespace {
 
-std::string reason(const std::string& what, const std::filesystem::path& path, int err) {
-    return what + " " + path.string() + ": " + std::strerror(err);
+// How a failure names a file: as the host's path for host tools, as the device's for apps.
+using PathNamer = std::string (*)(const std::filesystem::path&);
+
+std::string hostPathName(const std::filesystem::path& path) { return path.string(); }
+
+std::string reason(const std::string& what, const std::filesystem::path& path, PathNamer name, int err) {
+    return what + " " + name(path) + ": " + std::strerror(err);
 }
 
 bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
@@ -29,14 +35,13 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-}  // namespace
-
-bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error) {
+bool replaceWhole(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error,
+                  PathNamer name) {
     const std::filesystem::path folder = hostPath.parent_path();
     removeOrphanedTemporaries(folder);
     const std::optional<WriterTemporary> temporary = createWriterTemporary(hostPath);
     if (!temporary) {
-        if (error) *error = reason("cannot create a file in", folder, errno);
+        if (error) *error = reason("cannot create a file in", folder, name, errno);
         return false;
     }
     const int fd = temporary->fd;
@@ -50,7 +55,7 @@ bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std:
     if (!ok) ::unlink(temporary->path.c_str());
     ::close(fd);
     if (!ok) {
-        if (error) *error = reason("cannot write", hostPath, err);
+        if (error) *error = reason("cannot write", hostPath, name, err);
         return false;
     }
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -59,6 +64,16 @@ bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std:
         ::close(dir);
     }
     return true;
+}
+
+}  // namespace
+
+bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error) {
+    return replaceWhole(hostPath, bytes, error, hostPathName);
+}
+
+bool atomicWriteDeviceFile(std::string_view devicePath, std::span<const std::uint8_t> bytes, std::string* error) {
+    return replaceWhole(hostPathFor(devicePath), bytes, error, devicePathOf);
 }
 
 bool readWholeFile(const std::filesystem::path& hostPath, std::size_t limit, std::string& contents) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kt8 {
 
@@ -11,6 +12,10 @@ namespace kt8 {
 // `hostPath`. On failure the old file is untouched, the temporary is removed and `error` says why.
 // Temporaries that killed writers left in the folder are removed first.
 bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error);
+
+// The same for a file of the device, written on an app's behalf: `error` names files by their
+// device paths, as the app knows them, never by where the device lives on the host.
+bool atomicWriteDeviceFile(std::string_view devicePath, std::span<const std::uint8_t> bytes, std::string* error);
 
 // Reads a whole regular file of at most `limit` bytes; false for a missing, unreadable or larger
 // file, and for anything that is not a regular file.

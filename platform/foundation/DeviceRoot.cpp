@@ -38,4 +38,11 @@ std::filesystem::path hostPathIn(const std::filesystem::path& root, std::string_
 
 std::filesystem::path hostPathFor(std::string_view devicePath) { return hostPathIn(deviceRoot(), devicePath); }
 
+std::string devicePathOf(const std::filesystem::path& hostPath) {
+    const std::filesystem::path inside = hostPath.lexically_normal().lexically_relative(deviceRoot());
+    if (inside.empty() || *inside.begin() == "..") return hostPath.string();
+    if (inside == ".") return "/";
+    return "/" + inside.generic_string();
+}
+
 }  // namespace kt8

@@ -1,7 +1,6 @@
 #include "platform/foundation/NSDictionary.h"
 
 #include "platform/foundation/AtomicWrite.h"
-#include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/PropertyListObjects.h"
 #include "platform/foundation/plist/plist.h"
 
@@ -50,8 +49,8 @@ bool NSDictionary::writeToFile(const NSString* path, std::string* error) const {
         return false;
     }
     const std::string xml = plist::writeXml(*value);
-    return kt8::atomicWriteFile(kt8::hostPathFor(path->string()),
-                                std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), error);
+    return kt8::atomicWriteDeviceFile(path->string(),
+                                      std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), error);
 }
 
 BOOL NSDictionary::writeToFile(const NSString* path, BOOL atomically) const {

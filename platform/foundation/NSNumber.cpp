@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "platform/foundation/AtomicWrite.h"
-#include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSString.h"
 
 KT8_OBJC_CLASS_IMPL(NSNumber, NSObject)
@@ -61,7 +60,7 @@ bool NSData::writeToFile(const NSString* path, std::string* error) const {
         if (error) *error = "no file was named";
         return false;
     }
-    return kt8::atomicWriteFile(kt8::hostPathFor(path->string()), bytes_, error);
+    return kt8::atomicWriteDeviceFile(path->string(), bytes_, error);
 }
 
 BOOL NSData::writeToFile(const NSString* path, BOOL) const {
