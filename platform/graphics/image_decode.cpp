@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/RegularFile.h"
@@ -15,8 +16,11 @@ namespace kt8::gfx {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// A JPEG within the bitmap limits is far smaller than this; a larger file is not read at all.
-constexpr long maxJPEGFileBytes = 256L << 20;
+constexpr long maxJPEGFileBytes = static_cast<long>(kMostPictureFileBytes);
+
+std::string sizeInWords(PixelSize size) {
+    return std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels";
+}
 
 bool looksLikePNG(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= pngSignature.size() &&
@@ -58,14 +62,30 @@ std::optional<std::vector<std::uint8_t>> readSmallFile(std::FILE* file) {
 
 } // namespace
 
-std::optional<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes) {
+std::optional<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes, int shorterSideAtLeast) {
     if (looksLikePNG(bytes)) {
         return fromPNG(decodePNG(bytes));
     }
-    return fromJPEG(decodeJPEG(bytes));
+    return fromJPEG(decodeJPEG(bytes, shorterSideAtLeast));
 }
 
-std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path) {
+std::string whyNotDecodable(std::span<const std::uint8_t> bytes) {
+    if (looksLikePNG(bytes)) {
+        const auto size = readPNGSize(bytes);
+        if (size && !Bitmap::sizeIsAllowed(size->width, size->height)) {
+            return "is a PNG of " + sizeInWords(*size) + ", more than a picture may have (" +
+                   std::to_string(BitmapLimits::maxSide) + " pixels a side and " +
+                   std::to_string(BitmapLimits::maxPixels / 1'000'000) +
+                   " megapixels at most), and a PNG cannot be read at a smaller size";
+        }
+    } else if (const auto size = readJPEGSize(bytes); size && !jpegSizeIsAllowed(*size)) {
+        return "is a JPEG of " + sizeInWords(*size) + ", more than a JPEG may have (" +
+               std::to_string(kMostJPEGPixels / 1'000'000) + " megapixels at most)";
+    }
+    return "is not a PNG or JPEG picture that can be read";
+}
+
+std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path, int shorterSideAtLeast) {
     const std::unique_ptr<std::FILE, FileCloser> file(openRegularFileStream(path));
     if (file == nullptr) {
         return std::nullopt;
@@ -84,7 +104,7 @@ std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path) {
     if (!bytes) {
         return std::nullopt;
     }
-    return fromJPEG(decodeJPEG(*bytes));
+    return fromJPEG(decodeJPEG(*bytes, shorterSideAtLeast));
 }
 
 } // namespace kt8::gfx

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/pixel_size.h"
 
 namespace kt8::gfx {
 
@@ -28,6 +29,9 @@ std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> bytes,
                                 PNGDecodeError* whyNot = nullptr);
 std::optional<Bitmap> decodePNGFile(const std::filesystem::path& path,
                                     PNGDecodeError* whyNot = nullptr);
+
+// The size the header gives, read as decodePNG reads it; nothing when it cannot be read.
+std::optional<PixelSize> readPNGSize(std::span<const std::uint8_t> bytes);
 
 // 8-bit RGBA, straight alpha (a fully transparent pixel is written as 0,0,0,0).
 // compressionLevel is on zlib's scale, 0..9, clamped: 0 stores, up to 6 packs as fast as it can,

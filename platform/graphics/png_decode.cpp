@@ -1,5 +1,6 @@
 #include <bit>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <png.h>
@@ -56,7 +57,18 @@ void requestWorkingFormat(png_structp png, png_infop info) {
 struct Header {
     png_uint_32 width;
     png_uint_32 height;
+    // Of the stored rows, before any transform.
+    png_size_t rowBytes;
 };
+
+// deflate codes at most 258 bytes in two bits, so no stream inflates more than 1032-fold.
+constexpr std::uint64_t kMostInflation = 1032;
+
+// Whether a file of `fileBytes` could hold the pixel data the header promises. A short file
+// claiming a large picture is refused before the picture's memory is taken.
+bool couldHoldPixels(const Header& header, std::uint64_t fileBytes) {
+    return fileBytes >= std::uint64_t{header.rowBytes} * header.height / kMostInflation;
+}
 
 // Reads the chunks before the pixel data. libpng allocates nothing that depends on the
 // image's size until its rows are set up, which readPixels does after the size is judged.
@@ -67,6 +79,7 @@ bool readHeader(png_structp png, png_infop info, Header* header) {
     png_read_info(png, info);
     header->width = png_get_image_width(png, info);
     header->height = png_get_image_height(png, info);
+    header->rowBytes = png_get_rowbytes(png, info);
     return true;
 }
 
@@ -124,14 +137,20 @@ public:
     bool ready() const { return info_ != nullptr; }
     png_structp png() const { return png_; }
 
-    std::optional<Bitmap> decode(PNGDecodeError* whyNot) {
+    bool readHeaderInto(Header* header) { return readHeader(png_, info_, header); }
+
+    // `fileBytes` is the size of the whole file where it is known.
+    std::optional<Bitmap> decode(PNGDecodeError* whyNot, std::uint64_t fileBytes = UINT64_MAX) {
         Header header{};
-        if (!readHeader(png_, info_, &header)) {
+        if (!readHeaderInto(&header)) {
             return refuse(PNGDecodeError::NotDecodable, whyNot);
         }
         // Judged on the header alone: no pixel or row memory is taken for a refused size.
         if (!Bitmap::sizeIsAllowed(header.width, header.height)) {
             return refuse(PNGDecodeError::TooLarge, whyNot);
+        }
+        if (!couldHoldPixels(header, fileBytes)) {
+            return refuse(PNGDecodeError::NotDecodable, whyNot);
         }
         auto bitmap = Bitmap::create(header.width, header.height);
         if (!bitmap) {
@@ -162,7 +181,21 @@ std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> bytes, PNGDecodeEr
     }
     MemorySource source{bytes.data(), bytes.size(), 0};
     png_set_read_fn(session.png(), &source, readFromMemory);
-    return session.decode(whyNot);
+    return session.decode(whyNot, bytes.size());
+}
+
+std::optional<PixelSize> readPNGSize(std::span<const std::uint8_t> bytes) {
+    ReadSession session;
+    if (!session.ready()) {
+        return std::nullopt;
+    }
+    MemorySource source{bytes.data(), bytes.size(), 0};
+    png_set_read_fn(session.png(), &source, readFromMemory);
+    Header header{};
+    if (!session.readHeaderInto(&header)) {
+        return std::nullopt;
+    }
+    return PixelSize{header.width, header.height};
 }
 
 std::optional<Bitmap> decodePNGFile(const std::filesystem::path& path, PNGDecodeError* whyNot) {
