@@ -18,9 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Larger than any camera file; a bigger one could not be shown anyway.
-constexpr std::size_t kLargestPhotoFile = std::size_t{256} << 20;
-
 std::nullopt_t fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return std::nullopt;
@@ -86,10 +83,11 @@ std::optional<fs::path> linkUnderFreeName(const fs::path& album, const fs::path&
 
 std::optional<fs::path> addPhotoToAlbum(const fs::path& picture, const fs::path& deviceRoot, std::string* error) {
     std::string contents;
-    if (!readWholeFile(picture, kLargestPhotoFile, contents))
+    if (!readWholeFile(picture, gfx::kMostPictureFileBytes, contents))
         return fail(error, "cannot read " + picture.string() + " (missing, unreadable or larger than 256 MB)");
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
-    if (!gfx::decodeImage(bytes)) return fail(error, picture.string() + " is not a PNG or JPEG picture that can be shown");
+    // Checked at the smallest size the decoder reaches: every byte is still read, for less work.
+    if (!gfx::decodeImage(bytes, 1)) return fail(error, picture.string() + " " + gfx::whyNotDecodable(bytes));
     const fs::path album = deviceRoot / fs::path(kSavedPhotosFolder).relative_path();
     std::error_code ec;
     if (!fs::is_directory(album, ec)) return fail(error, "the device at " + deviceRoot.string() + " has no photo album");

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/thumbnail.h"
 #include "platform/runtime/methods.h"
 #include "platform/uikit/ImageDrawing.h"
 #include "platform/uikit/UIImagePickerController.h"
@@ -29,21 +30,17 @@ bool isPhotoFile(const std::filesystem::path& file) {
     return extension == ".jpg" || extension == ".jpeg" || extension == ".png";
 }
 
-// The photo upright, filling a square and cut at its longer sides, at device pixels.
-UIImage* makeThumbnail(const UIImage* photo) {
+// The photo upright, filling a square and cut at its longer sides, at device pixels. The photo
+// is decoded only as large as the square needs (a camera's 108-megapixel photo at an eighth),
+// and the square is cut from its stored pixels and shown under its orientation.
+UIImage* makeThumbnail(const std::string& devicePath) {
     const CGFloat scale = UIScreen::mainScreen()->scale();
     const int side = static_cast<int>(kThumbnailPoints * scale);
-    auto pixels = kt8::gfx::Bitmap::create(side, side);
-    if (!pixels) return nullptr;
-    {
-        auto canvas = kt8::gfx::Canvas::create(*pixels);
-        if (!canvas) return nullptr;
-        const CGSize size = photo->size();
-        const CGFloat fill = std::max(side / size.width, side / size.height);
-        const CGFloat w = size.width * fill, h = size.height * fill;
-        kt8::drawImageUpright(*canvas, photo, CGRectMake((side - w) / 2, (side - h) / 2, w, h));
-    }
-    return UIImage::imageWithCGImage(kt8::gfx::Picture::holding(std::move(*pixels)), scale);
+    UIImage* photo = UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(devicePath), side);
+    const auto pixels = photo ? photo->CGImage()->pixels() : nullptr;
+    std::optional<kt8::gfx::Bitmap> square = pixels ? kt8::gfx::squareThumbnail(*pixels, side) : std::nullopt;
+    if (!square) return nullptr;
+    return UIImage::imageWithCGImage(kt8::gfx::Picture::holding(std::move(*square)), scale, photo->imageOrientation());
 }
 
 }  // namespace
@@ -104,9 +101,9 @@ void PhotoAlbumViewController::refreshCells() {
         auto found = thumbnails_.find(name.string());
         if (found == thumbnails_.end()) {
             NSAutoreleasePool pool;
-            UIImage* photo = UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(devicePath));
-            if (!photo) continue;  // not a picture after all; it is not offered
-            found = thumbnails_.emplace(name.string(), makeThumbnail(photo)).first;
+            UIImage* thumbnail = makeThumbnail(devicePath);
+            if (!thumbnail) continue;  // not a picture after all; it is not offered
+            found = thumbnails_.emplace(name.string(), thumbnail).first;
         }
         PhotoAlbumCell* cell = PhotoAlbumCell::alloc()->initWithPhoto(devicePath, found->second.get());
         const int row = index / columns, column = index % columns;

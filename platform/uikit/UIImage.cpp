@@ -35,9 +35,11 @@ UIImage* imageFromDecoded(std::optional<kt8::gfx::DecodedImage> decoded) {
 
 }  // namespace
 
-UIImage* UIImage::imageWithContentsOfFile(const NSString* path) {
+UIImage* UIImage::imageWithContentsOfFile(const NSString* path) { return imageWithContentsOfFile(path, 0); }
+
+UIImage* UIImage::imageWithContentsOfFile(const NSString* path, int shorterSideAtLeast) {
     if (!path) return nullptr;
-    return imageFromDecoded(kt8::gfx::decodeImageFile(kt8::hostPathFor(path->string())));
+    return imageFromDecoded(kt8::gfx::decodeImageFile(kt8::hostPathFor(path->string()), shorterSideAtLeast));
 }
 
 UIImage* UIImage::imageWithData(const NSData* data) {

@@ -24,6 +24,10 @@ public:
     // PNG or JPEG, told apart by content; a JPEG's EXIF orientation becomes the picture's
     // orientation code. Nothing for a missing, undecodable or oversized file.
     static UIImage* imageWithContentsOfFile(const NSString* path);  // autoreleased
+    // The platform's own: the same, decoded only as large as `shorterSideAtLeast` pixels on the
+    // shorter side call for, as far as the picture's decoder can shrink it cheaply (a JPEG by
+    // halves to an eighth); the album's thumbnails need far fewer pixels than a photo has.
+    static UIImage* imageWithContentsOfFile(const NSString* path, int shorterSideAtLeast);  // autoreleased
     // The same for bytes in memory.
     static UIImage* imageWithData(const NSData* data);  // autoreleased
     // A picture of the app's bundle by file name, with or without its extension (".png" when

@@ -1,13 +1,17 @@
 // kt8-crop: the image screen's pick-and-save path without a window. The photo is read and made
 // upright as the picker hands it over, placed in a crop view of the screen's size, moved by the
 // crop view's own gesture handlers driven through real recognisers, and saved as a PNG.
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "app/CropImage/ImageCropperView.h"
 #include "app/IMageSelecetViewController.h"
 #include "platform/device/DeviceModel.h"
+#include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
+#include "platform/graphics/image_decode.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UIPinchGestureRecognizer.h"
 #include "platform/uikit/UIRotationGestureRecognizer.h"
@@ -83,6 +87,14 @@ void placePhoto(ImageCropperView* cropView, const Request& request) {
              [cropView](UIPanGestureRecognizer* r, CGPoint t) { r->setTranslation(t, cropView); });
 }
 
+// Read again only to say why: a picture too large to read names its size and the limit.
+std::string whyNotPicked(const fs::path& photo) {
+    std::string contents;
+    if (!kt8::readWholeFile(photo, kt8::gfx::kMostPictureFileBytes, contents))
+        return "cannot be read (missing, unreadable or larger than 256 MB)";
+    return kt8::gfx::whyNotDecodable({reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()});
+}
+
 int crop(const Request& request) {
     // Device paths are host paths here: the photo and the output live on the host.
     kt8::setDeviceRoot("/");
@@ -95,7 +107,7 @@ int crop(const Request& request) {
         // that event's pool, once its upright copy is in the crop view.
         NSAutoreleasePool pool;
         UIImage* picked = UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(fs::absolute(request.photo).string()));
-        if (!picked) return kt8::cli::fail(request.photo.string() + " is not a PNG or JPEG picture that can be read");
+        if (!picked) return kt8::cli::fail(request.photo.string() + " " + whyNotPicked(request.photo));
         cropView->setImage(screen->fixOrientation(picked));
     }
     placePhoto(cropView.get(), request);
