@@ -1,7 +1,6 @@
 #include "platform/system/LibraryDataModel.h"
 
 #include <elf.h>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/foundation/RegularFile.h"
 
 
 namespace kt8 {
@@ -56,11 +57,11 @@ std::optional<int> modelFromNeededLibraries(std::span<const char> file) {
 // Mapped rather than read: a library built with debugging information runs to many megabytes,
 // of which the headers and the dynamic section are a few hundred bytes.
 std::optional<int> dataModelOfLibrary(const std::filesystem::path& library) {
-    const int fd = ::open(library.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = openRegularFile(library);
     if (fd < 0) return std::nullopt;
     struct stat info;
     std::optional<int> model;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
         const auto size = static_cast<std::size_t>(info.st_size);
         if (void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0); mapped != MAP_FAILED) {
             model = modelFromNeededLibraries(std::span(static_cast<const char*>(mapped), size));
