@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/DeviceRoot.h"
+#include "platform/runtime/runtime.h"
 
 namespace kt8 {
 
@@ -60,5 +61,10 @@ void writeSystemLogLine(const std::string& text) {
     }
     for (SystemLogObserver* observer : observers()) observer->see(text);
 }
+
+namespace {
+// The runtime lies below the log, so the log hands itself down when the library is loaded.
+[[maybe_unused]] const bool runtimeLogsHere = (setRuntimeLogSink(&writeSystemLogLine), true);
+}  // namespace
 
 }  // namespace kt8

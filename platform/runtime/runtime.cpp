@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -21,11 +22,29 @@ struct Registry {
     std::unordered_map<std::string_view, std::unique_ptr<objc_selector>> selectors;
     std::unordered_map<std::string, Class> classesByName;
     std::deque<std::unique_ptr<objc_class>> classes;  // classes live as long as the process
+    std::unordered_set<std::string> loggedMismatches;
 };
 
 Registry& registry() {
     static Registry* r = new Registry;  // never destroyed: classes outlive every static object
     return *r;
+}
+
+std::atomic<bool> signatureMismatchIsFatal{false};
+std::atomic<void (*)(const std::string&)> runtimeLogSink{nullptr};
+
+void logLine(const std::string& line) {
+    if (auto* sink = runtimeLogSink.load()) {
+        sink(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+// "-[Class selector]" for a message to an instance, "+[Class selector]" for one to a class.
+std::string methodName(id receiver, SEL sel) {
+    const Class cls = object_getClass(receiver);
+    return std::string(class_isMetaClass(cls) ? "+[" : "-[") + class_getName(cls) + " " + sel_getName(sel) + "]";
 }
 
 void invalidateCaches() { kt8MethodTableEpoch.fetch_add(1, std::memory_order_relaxed); }
@@ -209,14 +228,21 @@ NSObject* class_createInstance(Class cls) {
 }
 
 void kt8_unrecognizedSelector(id receiver, SEL sel) {
-    throw std::invalid_argument(std::string(class_isMetaClass(object_getClass(receiver)) ? "+[" : "-[") +
-                                class_getName(object_getClass(receiver)) + " " + sel_getName(sel) +
-                                "]: unrecognized selector sent to " +
+    throw std::invalid_argument(methodName(receiver, sel) + ": unrecognized selector sent to " +
                                 (class_isMetaClass(object_getClass(receiver)) ? "class" : "instance"));
 }
 
+bool kt8::setSignatureMismatchIsFatal(bool fatal) { return signatureMismatchIsFatal.exchange(fatal); }
+void kt8::setRuntimeLogSink(void (*sink)(const std::string& line)) { runtimeLogSink.store(sink); }
+
 void kt8_signatureMismatch(id receiver, SEL sel, const objc_method* method, const std::string& expected) {
-    throw std::logic_error(std::string("message ") + sel_getName(sel) + " to " +
-                           class_getName(object_getClass(receiver)) + " sent as \"" + expected +
-                           "\" but the method is \"" + method->types + "\"");
+    const std::string mismatch = methodName(receiver, sel) + " is \"" + method->types + "\" but was sent as \"" +
+                                 expected + "\"";
+    if (signatureMismatchIsFatal.load()) throw std::logic_error(mismatch);
+    {
+        Registry& r = registry();
+        std::lock_guard guard(r.lock);
+        if (!r.loggedMismatches.insert(mismatch).second) return;
+    }
+    logLine(mismatch + ": the method was not run and the send answers zero");
 }

@@ -86,8 +86,23 @@ NSObject* class_createInstance(Class cls);
 const objc_method* kt8_lookUpMethod(Class cls, SEL sel);
 
 [[noreturn]] void kt8_unrecognizedSelector(id receiver, SEL sel);
-[[noreturn]] void kt8_signatureMismatch(id receiver, SEL sel, const objc_method* method,
-                                        const std::string& expected);
+
+namespace kt8 {
+// A typed send whose call site's signature is not the method's type encoding (another library's
+// method of the same name, say) would pass and read its values wrongly. In a program it runs no
+// method: it logs one line naming the class, the selector and both encodings (once per process
+// for each such combination) and answers zero, as a message to nil does, so that a host app is
+// never brought down by it. A test may make it fatal instead, to fail at the faulty send; this
+// answers whether it was fatal before.
+bool setSignatureMismatchIsFatal(bool fatal);
+
+// Where the runtime logs; the system log puts itself here when it is loaded, and until then lines
+// go to standard error.
+void setRuntimeLogSink(void (*sink)(const std::string& line));
+}  // namespace kt8
+
+// Throws std::logic_error when mismatches are fatal; otherwise logs the mismatch and returns.
+void kt8_signatureMismatch(id receiver, SEL sel, const objc_method* method, const std::string& expected);
 
 #if !defined(NDEBUG)
 #define KT8_CHECK_SIGNATURES 1
@@ -100,19 +115,25 @@ inline const objc_method* kt8_findMethod(Class cls, SEL sel) {
     return kt8_lookUpMethod(cls, sel);
 }
 
+// What a send that runs no method answers: zero, or nothing.
+template <class R>
+R kt8_zeroAnswer() {
+    if constexpr (std::is_void_v<R>) return;
+    else return R{};
+}
+
 // A typed message send. A message to nil does nothing and answers zero.
 template <class R = id, class... Args>
 R objc_msgSend(id self, SEL op, Args... args) {
-    if (!self) {
-        if constexpr (std::is_void_v<R>) return;
-        else return R{};
-    }
+    if (!self) return kt8_zeroAnswer<R>();
     const objc_method* method = kt8_findMethod(self->isa(), op);
     if (!method) kt8_unrecognizedSelector(self, op);
 #if KT8_CHECK_SIGNATURES
     const std::string& expected = methodEncodingOf<R, id, SEL, Args...>();
-    if (normalizedEncoding(method->types.c_str()) != expected)
+    if (normalizedEncoding(method->types.c_str()) != expected) {
         kt8_signatureMismatch(self, op, method, expected);
+        return kt8_zeroAnswer<R>();
+    }
 #endif
     using Fn = R (*)(id, SEL, Args...);
     return reinterpret_cast<Fn>(method->imp)(self, op, args...);

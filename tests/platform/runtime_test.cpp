@@ -1,8 +1,13 @@
 // Classes by name, metaclasses, message send with inheritance, the lookup cache, and the
 // type-encoding check of typed sends.
+#include <filesystem>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/cg/CGGeometry.h"
+#include "platform/foundation/NSLog.h"
 #include "support.h"
 
 using platform_test::freshClass;
@@ -18,6 +23,8 @@ int answerThree(id, SEL) { return 3; }
 BOOL answerYes(id, SEL) { return YES; }
 CGSize answerSize(id, SEL) { return CGSizeMake(320, 216); }
 int addInts(id, SEL, int a, int b) { return a + b; }
+int touches = 0;
+void touchBy(id, SEL, int by) { touches += by; }
 
 SEL value() { return sel_registerName("value"); }
 
@@ -175,10 +182,23 @@ TEST(TypeEncoding, OffsetsAndQualifiersDoNotChangeTheSignature) {
     EXPECT_EQ(objc_msgSend<BOOL>(instanceOf(cls), answers), YES);
 }
 
-TEST(TypeEncoding, MismatchedTypedSendsThrow) {
+// Sets whether mismatched typed sends are fatal for the life of a test.
+class SignatureMismatchMode {
+public:
+    explicit SignatureMismatchMode(bool fatal) : before_(kt8::setSignatureMismatchIsFatal(fatal)) {}
+    ~SignatureMismatchMode() { kt8::setSignatureMismatchIsFatal(before_); }
+    SignatureMismatchMode(const SignatureMismatchMode&) = delete;
+    SignatureMismatchMode& operator=(const SignatureMismatchMode&) = delete;
+
+private:
+    bool before_;
+};
+
+TEST(TypeEncoding, MismatchedTypedSendsThrowWhereMadeFatal) {
 #if !KT8_CHECK_SIGNATURES
     GTEST_SKIP() << "signatures are checked only in builds with assertions";
 #else
+    const SignatureMismatchMode fatal(true);
     Class cls = freshClass("Typed");
     SEL answers = sel_registerName("answers");
     SEL size = sel_registerName("size");
@@ -196,6 +216,59 @@ TEST(TypeEncoding, MismatchedTypedSendsThrow) {
     EXPECT_THROW(objc_msgSend<BOOL>(object, size), std::logic_error);
     EXPECT_THROW(objc_msgSend<int>(object, add, 1.0, 2), std::logic_error);
     EXPECT_THROW(objc_msgSend<int>(object, add, 1), std::logic_error);
+#endif
+}
+
+using SignatureMismatchLog = platform_test::DeviceRootTest;
+
+TEST_F(SignatureMismatchLog, AMismatchedSendRunsNothingAnswersZeroAndIsLoggedOnce) {
+#if !KT8_CHECK_SIGNATURES
+    GTEST_SKIP() << "signatures are checked only in builds with assertions";
+#else
+    const SignatureMismatchMode lenient(false);
+    const std::filesystem::path logFile = prepareFolderFor(kt8::kSystemLogPath);
+    std::vector<std::string> seen;
+    const kt8::SystemLogObserver observer([&](const std::string& text) { seen.push_back(text); });
+
+    Class cls = freshClass("Lenient");
+    SEL answers = sel_registerName("answers");
+    SEL size = sel_registerName("size");
+    SEL touch = sel_registerName("touch:");
+    ASSERT_TRUE(class_addMethod(cls, answers, kt8_imp(answerYes), methodEncodingOf<BOOL, id, SEL>().c_str()));
+    ASSERT_TRUE(class_addMethod(cls, size, kt8_imp(answerSize), methodEncodingOf<CGSize, id, SEL>().c_str()));
+    ASSERT_TRUE(class_addMethod(cls, touch, kt8_imp(touchBy), methodEncodingOf<void, id, SEL, int>().c_str()));
+    ASSERT_TRUE(class_addMethod(object_getClass(cls), answers, kt8_imp(answerYes), "i@:"));
+    Ref<NSObject> object = instanceOf(cls);
+
+    EXPECT_EQ(objc_msgSend<int>(object, answers), 0);
+    EXPECT_EQ(objc_msgSend<int>(object, answers), 0);
+    EXPECT_EQ(objc_msgSend<CGSize>(object, answers), CGSizeZero);
+    EXPECT_EQ(objc_msgSend<CGRect>(object, size), CGRectZero);
+    EXPECT_EQ(objc_msgSend<id>(object, size), nullptr);
+    touches = 0;
+    objc_msgSend<void>(object, touch, 2.0);
+    EXPECT_EQ(touches, 0) << "the method ran with a double where it takes an int";
+    EXPECT_EQ(objc_msgSend<BOOL>(cls, answers), NO);
+    EXPECT_EQ(objc_msgSend<BOOL>(object, answers), YES) << "a send that matches still runs";
+
+    const std::string name = class_getName(cls);
+    const std::string boolean = methodEncodingOf<BOOL, id, SEL>();
+    const std::string sized = methodEncodingOf<CGSize, id, SEL>();
+    const std::string consequence = ": the method was not run and the send answers zero";
+    const std::vector<std::string> expected = {
+        "-[" + name + " answers] is \"" + boolean + "\" but was sent as \"i@:\"" + consequence,
+        "-[" + name + " answers] is \"" + boolean + "\" but was sent as \"" + sized + "\"" + consequence,
+        "-[" + name + " size] is \"" + sized + "\" but was sent as \"" + methodEncodingOf<CGRect, id, SEL>() + "\"" + consequence,
+        "-[" + name + " size] is \"" + sized + "\" but was sent as \"@@:\"" + consequence,
+        "-[" + name + " touch:] is \"v@:i\" but was sent as \"v@:d\"" + consequence,
+        "+[" + name + " answers] is \"i@:\" but was sent as \"" + boolean + "\"" + consequence,
+    };
+    EXPECT_EQ(seen, expected);
+    std::istringstream contents(platform_test::readFile(logFile));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(contents, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].ends_with(" " + expected[i])) << lines[i];
 #endif
 }
 

@@ -195,6 +195,24 @@ TEST_P(HookLibrary, AnIsSwitchTheClassAlreadyHasIsKeptAndCalled) {
     EXPECT_TRUE(keyboard["lightKeyboard"].boolean());
 }
 
+TEST_P(HookLibrary, AnIsSwitchOfAnotherTypeAnswersZeroAndIsLoggedWhileTheAppGoesOn) {
+    device.installLibrary("IntIsSwitch", "0IntIsSwitch.dylib");
+    device.writeSettings(kColourOn);
+    HostProcess host(GetParam(), device.root());
+    const auto keyboard = host.build();
+    ASSERT_TRUE(keyboard) << device.readFile("/var/log/syslog");
+    expectUntouched(*keyboard);  // the send typed for a BOOL answered zero; no colour
+    EXPECT_EQ(host.quit(), 0);
+
+    const std::string boolean = GetParam() == 32 ? "c@:" : "B@:";
+    const std::string line =
+        "-[UIKBInputBackdropView isSwitch] is \"i@:\" but was sent as \"" + boolean + "\": the method was not run";
+    const std::string log = device.readFile("/var/log/syslog");
+    std::size_t lines = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+}
+
 TEST_P(HookLibrary, ASavedInitialiserThatGivesNothingLeavesNoBackdrop) {
     device.installLibrary("NilInitialiser", "0NilInitialiser.dylib");
     device.writeSettings(kColourOn + kImageOn);
