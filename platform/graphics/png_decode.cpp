@@ -54,6 +54,16 @@ void requestWorkingFormat(png_structp png, png_infop info) {
     }
 }
 
+// Chunks the decoder has no use for, as samples are taken as stored (no gamma or colour
+// management) and text is not read. libpng would otherwise take and clear as much memory as a
+// chunk claims to hold, two gigabytes for a few bytes of file, before finding it cut short.
+// Skipped, they are read past a little at a time.
+void skipUnusedChunks(png_structp png) {
+    static constexpr png_byte unused[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                         "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unused, sizeof unused / 5);
+}
+
 struct Header {
     png_uint_32 width;
     png_uint_32 height;
@@ -76,6 +86,7 @@ bool readHeader(png_structp png, png_infop info, Header* header) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
+    skipUnusedChunks(png);
     png_read_info(png, info);
     header->width = png_get_image_width(png, info);
     header->height = png_get_image_height(png, info);
