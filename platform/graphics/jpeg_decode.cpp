@@ -50,6 +50,7 @@ struct Session {
     // Blocks in all components: what one pass over the whole picture visits.
     std::int64_t blocks;
     std::int64_t allowedVisits;
+    std::int64_t fileBytes;
     std::int64_t visits;
     int scansCounted;
 };
@@ -126,8 +127,8 @@ bool readHeader(Session* session, std::span<const std::uint8_t> bytes) {
     for (int c = 0; c < session->info.num_components; ++c) {
         session->blocks += blocksOf(session->info.comp_info[c]);
     }
-    session->allowedVisits = std::min(kMostBlockVisits, kFreeBlockVisits + kBlockVisitsPerByte *
-                                                                             static_cast<std::int64_t>(bytes.size()));
+    session->fileBytes = static_cast<std::int64_t>(bytes.size());
+    session->allowedVisits = std::min(kMostBlockVisits, kFreeBlockVisits + kBlockVisitsPerByte * session->fileBytes);
     return true;
 }
 
@@ -184,8 +185,15 @@ public:
     bool hasPhotoColors() const {
         return session_.info.jpeg_color_space != JCS_CMYK && session_.info.jpeg_color_space != JCS_YCCK;
     }
-    // Whether one pass over the picture is within what the file may ask for.
-    bool workIsAllowed() const { return session_.blocks <= session_.allowedVisits; }
+    // Whether one pass over the picture is within what the file may ask for; and, as Huffman
+    // coding without progression spends at least two bits on every block, whether the file could
+    // hold that many blocks at all: a cut file claiming a large picture is refused before the
+    // picture's memory is taken.
+    bool workIsAllowed() const {
+        const bool everyBlockCoded = !session_.info.progressive_mode && !session_.info.arith_code;
+        return session_.blocks <= session_.allowedVisits &&
+               (!everyBlockCoded || session_.blocks <= 4 * session_.fileBytes);
+    }
     bool readInto(int scaleDenominator, Bitmap& bitmap) { return readPixels(&session_, scaleDenominator, &bitmap); }
 
 private:
