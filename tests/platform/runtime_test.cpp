@@ -254,11 +254,12 @@ TEST_F(SignatureMismatchLog, AMismatchedSendRunsNothingAnswersZeroAndIsLoggedOnc
     const std::string name = class_getName(cls);
     const std::string boolean = methodEncodingOf<BOOL, id, SEL>();
     const std::string sized = methodEncodingOf<CGSize, id, SEL>();
+    const std::string rect = methodEncodingOf<CGRect, id, SEL>();
     const std::string consequence = ": the method was not run and the send answers zero";
     const std::vector<std::string> expected = {
         "-[" + name + " answers] is \"" + boolean + "\" but was sent as \"i@:\"" + consequence,
         "-[" + name + " answers] is \"" + boolean + "\" but was sent as \"" + sized + "\"" + consequence,
-        "-[" + name + " size] is \"" + sized + "\" but was sent as \"" + methodEncodingOf<CGRect, id, SEL>() + "\"" + consequence,
+        "-[" + name + " size] is \"" + sized + "\" but was sent as \"" + rect + "\"" + consequence,
         "-[" + name + " size] is \"" + sized + "\" but was sent as \"@@:\"" + consequence,
         "-[" + name + " touch:] is \"v@:i\" but was sent as \"v@:d\"" + consequence,
         "+[" + name + " answers] is \"i@:\" but was sent as \"" + boolean + "\"" + consequence,

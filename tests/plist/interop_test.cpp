@@ -133,7 +133,8 @@ TEST(LibplistInterop, ReadsOurStringsOfEveryCharacter) {
 TEST(PlistlibInterop, ReadsOurStringsOfEveryCharacterXmlCanHold) {
     // plistlib's expat refuses references to the characters XML 1.0 leaves out, as it refuses
     // them raw.
-    const plist::Array strings = plist_test::stringsOfEveryCharacter([](char32_t c) { return !plist::detail::xmlForbids(c); });
+    const plist::Array strings =
+        plist_test::stringsOfEveryCharacter([](char32_t c) { return !plist::detail::xmlForbids(c); });
     expectSameStrings(plist::parse(runPlistlib("convert binary", bytesOf(plist::writeXml(strings)))), strings);
 }
 

@@ -184,7 +184,8 @@ TEST(XmlReader, ReadsByteOrderMarkedUtf8AndUtf16) {
 }
 
 TEST(XmlReader, ReadsControlCharacterReferencesInUtf16) {
-    const std::u16string document = u"<plist><dict><key>&#x1;</key><string>a&#31;\u00e9&#xFFFF;&#9;</string></dict></plist>";
+    const std::u16string document =
+        u"<plist><dict><key>&#x1;</key><string>a&#31;\u00e9&#xFFFF;&#9;</string></dict></plist>";
     const Value expected = plist::Dictionary{{"\x01", "a\x1F\u00e9\uFFFF\t"}};
     for (const bool bigEndian : {false, true}) {
         const std::string marked = utf16(document, bigEndian);
