@@ -10,29 +10,15 @@
 
 #include "tests/support/HostProcess.h"
 #include "tests/support/TestDevice.h"
+#include "tests/support/NonRegularFiles.h"
 
 namespace kt8::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct NonRegularKind {
-    const char* name;
-    // Puts the thing at `path`; `aside` is where a link's FIFO is made.
-    std::function<void(const fs::path& path, const fs::path& aside)> make;
-};
-
-const NonRegularKind kKinds[] = {
-    {"a FIFO", [](const fs::path& path, const fs::path&) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
-    {"a folder", [](const fs::path& path, const fs::path&) { fs::create_directory(path); }},
-    {"a link to /dev/zero", [](const fs::path& path, const fs::path&) { fs::create_symlink("/dev/zero", path); }},
-    {"a link to a FIFO",
-     [](const fs::path& path, const fs::path& aside) {
-         ASSERT_EQ(::mkfifo((aside / "fifo").c_str(), 0644), 0);
-         fs::create_symlink(aside / "fifo", path);
-     }},
-    {"a dangling link", [](const fs::path& path, const fs::path& aside) { fs::create_symlink(aside / "gone", path); }},
-};
+using kt8::test::NonRegularKind;
+const auto& kKinds = kt8::test::kNonRegularKinds;
 
 // The keyboard `kt8 host` builds on the device, or nothing. The host gets a generous while and is
 // ended after it, so that a reader that blocks fails the test instead of hanging the run.

@@ -14,6 +14,7 @@
 #include "platform/graphics/png_codec.h"
 #include "platform/uikit/UIImage.h"
 #include "support.h"
+#include "tests/support/NonRegularFiles.h"
 
 namespace {
 
@@ -25,23 +26,8 @@ constexpr const char* kSettingsXML =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>image_open</key>"
     "<string>1</string></dict></plist>\n";
 
-struct NonRegularKind {
-    const char* name;
-    // Puts the thing at `path`; `aside` is a folder of the test's own for what a link points at.
-    std::function<void(const fs::path& path, const fs::path& aside)> make;
-};
-
-const NonRegularKind kKinds[] = {
-    {"a FIFO", [](const fs::path& path, const fs::path&) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
-    {"a folder", [](const fs::path& path, const fs::path&) { fs::create_directory(path); }},
-    {"a link to /dev/zero", [](const fs::path& path, const fs::path&) { fs::create_symlink("/dev/zero", path); }},
-    {"a link to a FIFO",
-     [](const fs::path& path, const fs::path& aside) {
-         ASSERT_EQ(::mkfifo((aside / "fifo").c_str(), 0644), 0);
-         fs::create_symlink(aside / "fifo", path);
-     }},
-    {"a dangling link", [](const fs::path& path, const fs::path& aside) { fs::create_symlink(aside / "gone", path); }},
-};
+using kt8::test::NonRegularKind;
+const auto& kKinds = kt8::test::kNonRegularKinds;
 
 class NonRegularFileTest : public platform_test::DeviceRootTest {
 protected:
