@@ -278,9 +278,9 @@ void Springboard::ended(AppProcess* process) {
     std::erase_if(running_, [&](const auto& p) { return p.get() == process; });
 }
 
-std::optional<gfx::Bitmap> Springboard::screen() const {
+const gfx::Bitmap* Springboard::screen() {
     const auto copyOf = [](const std::optional<gfx::Bitmap>& bitmap) { return bitmap ? std::optional(bitmap->copy()) : std::nullopt; };
-    if (AppProcess* front = frontApp(); front && front->lastFrame()) return copyOf(front->lastFrame());
+    if (AppProcess* front = frontApp(); front && front->lastFrame()) return &*front->lastFrame();
     if (showing_ == Showing::Switcher) {
         AppSwitcher switcher(screenPoints(), scale());
         std::vector<SwitcherCard> cards;
@@ -290,9 +290,11 @@ std::optional<gfx::Bitmap> Springboard::screen() const {
             cards.push_back({process->app().name, index < icons_.size() ? copyOf(icons_[index]) : std::nullopt, copyOf(process->lastFrame())});
         }
         switcher.setCards(std::move(cards));
-        return switcher.draw();
+        drawnScreen_ = switcher.draw();
+    } else {
+        drawnScreen_ = home_->draw();
     }
-    return home_->draw();
+    return drawnScreen_ ? &*drawnScreen_ : nullptr;
 }
 
 }  // namespace kt8::device

@@ -78,7 +78,10 @@ public:
     std::vector<int> sockets() const;
 
     // What the screen shows now, at device pixels.
-    std::optional<gfx::Bitmap> screen() const;
+    // The front app's last frame is handed out as it is, not copied: the window asks for it after
+    // every frame. The home screen and the switcher are drawn afresh. Null when nothing can be
+    // drawn; valid until the next call or the next message read from an app.
+    const gfx::Bitmap* screen();
     // Changes with every new frame or view; the window redraws when it differs.
     std::uint64_t generation() const { return generation_; }
 
@@ -103,6 +106,7 @@ private:
     std::uint64_t generation_ = 1;
     std::vector<std::optional<gfx::Bitmap>> icons_;
     std::optional<HomeScreen> home_;
+    std::optional<gfx::Bitmap> drawnScreen_;  // the home screen or the switcher, as last drawn
     std::optional<std::size_t> homeTouchStart_;
     std::optional<SwitcherHit> switcherTouchStart_;
     std::optional<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>> unansweredPing_;
