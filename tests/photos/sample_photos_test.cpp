@@ -10,7 +10,7 @@
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/graphics/jpeg_codec.h"
 #include "platform/uikit/UIImage.h"
-#include "tests/pictures/picture_fixtures.h"
+#include "tests/cg/picture_fixtures.h"
 #include "tests/support/TestDevice.h"
 
 namespace {

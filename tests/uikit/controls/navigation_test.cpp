@@ -1,6 +1,6 @@
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UINavigationController.h"
-#include "tests/uikit_controls/support.h"
+#include "tests/uikit/controls/support.h"
 
 namespace {
 

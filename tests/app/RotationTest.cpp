@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/CropImage/UIImage+Rotation.h"
-#include "tests/pictures/picture_fixtures.h"
+#include "tests/cg/picture_fixtures.h"
 
 using namespace pictures_test;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/cg/CGContext.h"
-#include "tests/pictures/picture_fixtures.h"
+#include "tests/cg/picture_fixtures.h"
 
 using namespace pictures_test;
 

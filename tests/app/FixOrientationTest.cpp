@@ -3,7 +3,7 @@
 
 #include "app/IMageSelecetViewController.h"
 #include "platform/uikit/UIImage.h"
-#include "tests/pictures/picture_fixtures.h"
+#include "tests/cg/picture_fixtures.h"
 
 using namespace pictures_test;
 

@@ -5,7 +5,7 @@
 
 #include "platform/cg/CGContext.h"
 #include "platform/uikit/UIGraphics.h"
-#include "tests/pictures/picture_fixtures.h"
+#include "tests/cg/picture_fixtures.h"
 
 using namespace pictures_test;
 

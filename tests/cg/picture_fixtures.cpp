@@ -1,4 +1,4 @@
-#include "tests/pictures/picture_fixtures.h"
+#include "tests/cg/picture_fixtures.h"
 
 #include <stdexcept>
 #include <turbojpeg.h>

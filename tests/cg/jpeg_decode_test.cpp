@@ -10,7 +10,7 @@
 #include "platform/graphics/image_decode.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/uikit/UIImage.h"
-#include "tests/pictures/picture_fixtures.h"
+#include "tests/cg/picture_fixtures.h"
 
 using namespace pictures_test;
 

@@ -1,6 +1,6 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
-#include "tests/uikit_controls/support.h"
+#include "tests/uikit/controls/support.h"
 
 namespace {
 

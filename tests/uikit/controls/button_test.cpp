@@ -1,5 +1,5 @@
 #include "platform/uikit/UIButton.h"
-#include "tests/uikit_controls/support.h"
+#include "tests/uikit/controls/support.h"
 
 namespace {
 

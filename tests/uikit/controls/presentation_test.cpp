@@ -1,4 +1,4 @@
-#include "tests/uikit_controls/support.h"
+#include "tests/uikit/controls/support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIScrollView.h"
-#include "tests/uikit_controls/support.h"
+#include "tests/uikit/controls/support.h"
 
 namespace {
 

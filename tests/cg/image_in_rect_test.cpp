@@ -6,7 +6,7 @@
 
 #include "platform/cg/CGImage.h"
 #include "platform/uikit/UIImage.h"
-#include "tests/pictures/picture_fixtures.h"
+#include "tests/cg/picture_fixtures.h"
 
 using namespace pictures_test;
 
