@@ -2,7 +2,7 @@
 // the same work: what every message of the keyboard path, hooked or not, pays for dispatch.
 #include <benchmark/benchmark.h>
 
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/runtime_internal.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void CachedMessageSend(benchmark::State& state) {
     const Ref<NSObject> lamp = adopt(class_createInstance(lampClass()));
     const SEL selector = sel_registerName("isLit");
     objc_msgSend<BOOL>(lamp.get(), selector);
-    if (!lampClass()->cache.find(selector)) {
+    if (!kt8::classData(lampClass())->cache.find(selector)) {
         state.SkipWithError("the first send left nothing in the class's cache");
         return;
     }

@@ -1,4 +1,4 @@
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/runtime_internal.h"
 
 #include <cctype>
 #include <cstdio>
@@ -15,13 +15,15 @@ struct objc_selector {
     std::string name;
 };
 
+using kt8::classData;
+
 namespace {
 
 struct Registry {
     std::recursive_mutex lock;
     std::unordered_map<std::string_view, std::unique_ptr<objc_selector>> selectors;
     std::unordered_map<std::string, Class> classesByName;
-    std::deque<std::unique_ptr<objc_class>> classes;  // classes live as long as the process
+    std::deque<std::unique_ptr<kt8::ClassData>> classes;  // classes live as long as the process
     std::unordered_set<std::string> loggedMismatches;
 };
 
@@ -50,7 +52,7 @@ std::string methodName(id receiver, SEL sel) {
 void invalidateCaches() { kt8MethodTableEpoch.fetch_add(1, std::memory_order_relaxed); }
 
 Class newClassObject(const char* name, Class superclass, bool meta) {
-    auto cls = std::make_unique<objc_class>();
+    auto cls = std::make_unique<kt8::ClassData>();
     cls->name = name;
     cls->superclass = superclass;
     cls->isMetaclass = meta;
@@ -125,9 +127,9 @@ Class objc_getClass(const char* name) {
 }
 
 Class object_getClass(id object) { return object ? object->isa() : nullptr; }
-const char* class_getName(Class cls) { return cls ? cls->name.c_str() : "nil"; }
-Class class_getSuperclass(Class cls) { return cls ? cls->superclass : nullptr; }
-BOOL class_isMetaClass(Class cls) { return cls && cls->isMetaclass ? YES : NO; }
+const char* class_getName(Class cls) { return cls ? classData(cls)->name.c_str() : "nil"; }
+Class class_getSuperclass(Class cls) { return cls ? classData(cls)->superclass : nullptr; }
+BOOL class_isMetaClass(Class cls) { return cls && classData(cls)->isMetaclass ? YES : NO; }
 
 Class objc_allocateClassPair(Class superclass, const char* name) {
     if (!name || objc_getClass(name)) return nullptr;
@@ -136,14 +138,14 @@ Class objc_allocateClassPair(Class superclass, const char* name) {
     // The metaclass chain mirrors the class chain; the root metaclass inherits from the root
     // class, so class objects answer the root's instance methods.
     Class rootMeta = superclass;
-    while (rootMeta && rootMeta->superclass) rootMeta = rootMeta->superclass;
+    while (rootMeta && classData(rootMeta)->superclass) rootMeta = classData(rootMeta)->superclass;
     Class metaSuper = superclass ? object_getClass(superclass) : nullptr;
     Class meta = newClassObject(name, metaSuper, true);
     Class cls = newClassObject(name, superclass, false);
-    if (!superclass) meta->superclass = cls;
+    if (!superclass) classData(meta)->superclass = cls;
     cls->setIsa(meta);
     meta->setIsa(rootMeta ? object_getClass(rootMeta) : meta);
-    if (superclass) cls->factory = superclass->factory;
+    if (superclass) classData(cls)->factory = classData(superclass)->factory;
     return cls;
 }
 
@@ -151,7 +153,7 @@ void objc_registerClassPair(Class cls) {
     if (!cls) return;
     Registry& r = registry();
     std::lock_guard guard(r.lock);
-    r.classesByName.emplace(cls->name, cls);
+    r.classesByName.emplace(classData(cls)->name, cls);
     invalidateCaches();
 }
 
@@ -160,7 +162,7 @@ Class kt8_registerClass(const char* name, Class superclass, InstanceFactory fact
     std::lock_guard guard(r.lock);
     if (Class existing = objc_getClass(name)) return existing;
     Class cls = objc_allocateClassPair(superclass, name);
-    cls->factory = std::move(factory);
+    classData(cls)->factory = std::move(factory);
     objc_registerClassPair(cls);
     return cls;
 }
@@ -169,8 +171,8 @@ BOOL class_addMethod(Class cls, SEL name, IMP imp, const char* types) {
     if (!cls || !name || !imp) return NO;
     Registry& r = registry();
     std::lock_guard guard(r.lock);
-    if (cls->methods.count(name)) return NO;
-    cls->methods.emplace(name, std::make_unique<objc_method>(objc_method{name, imp, types ? types : ""}));
+    if (classData(cls)->methods.count(name)) return NO;
+    classData(cls)->methods.emplace(name, std::make_unique<objc_method>(objc_method{name, imp, types ? types : ""}));
     invalidateCaches();
     return YES;
 }
@@ -179,8 +181,8 @@ IMP class_replaceMethod(Class cls, SEL name, IMP imp, const char* types) {
     if (!cls || !name || !imp) return nullptr;
     Registry& r = registry();
     std::lock_guard guard(r.lock);
-    auto found = cls->methods.find(name);
-    if (found == cls->methods.end()) {
+    auto found = classData(cls)->methods.find(name);
+    if (found == classData(cls)->methods.end()) {
         class_addMethod(cls, name, imp, types);
         return nullptr;
     }
@@ -190,13 +192,18 @@ IMP class_replaceMethod(Class cls, SEL name, IMP imp, const char* types) {
     return old;
 }
 
+const objc_method* kt8_findMethod(Class cls, SEL sel) {
+    if (const objc_method* cached = classData(cls)->cache.find(sel)) return cached;
+    return kt8_lookUpMethod(cls, sel);
+}
+
 const objc_method* kt8_lookUpMethod(Class cls, SEL sel) {
     Registry& r = registry();
     std::lock_guard guard(r.lock);
-    for (Class c = cls; c; c = c->superclass) {
-        auto found = c->methods.find(sel);
-        if (found != c->methods.end()) {
-            cls->cache.insert(sel, found->second.get());
+    for (Class c = cls; c; c = classData(c)->superclass) {
+        auto found = classData(c)->methods.find(sel);
+        if (found != classData(c)->methods.end()) {
+            classData(cls)->cache.insert(sel, found->second.get());
             return found->second.get();
         }
     }
@@ -213,16 +220,16 @@ Method class_getClassMethod(Class cls, SEL name) {
 
 IMP class_getMethodImplementation(Class cls, SEL name) {
     Method m = class_getInstanceMethod(cls, name);
-    return m ? m->imp : nullptr;
+    return method_getImplementation(m);
 }
 
 BOOL class_respondsToSelector(Class cls, SEL name) { return class_getInstanceMethod(cls, name) ? YES : NO; }
-const char* method_getTypeEncoding(Method method) { return method ? method->types.c_str() : nullptr; }
-IMP method_getImplementation(Method method) { return method ? method->imp : nullptr; }
+const char* method_getTypeEncoding(const objc_method* method) { return method ? method->types.c_str() : nullptr; }
+IMP method_getImplementation(const objc_method* method) { return method ? method->imp : nullptr; }
 
 NSObject* class_createInstance(Class cls) {
-    if (!cls || cls->isMetaclass || !cls->factory) return nullptr;
-    NSObject* object = cls->factory();
+    if (!cls || classData(cls)->isMetaclass || !classData(cls)->factory) return nullptr;
+    NSObject* object = classData(cls)->factory();
     object->setIsa(cls);
     return object;
 }

@@ -1,60 +1,21 @@
 #pragma once
 // The object runtime: classes by name with metaclasses, method tables keyed by selector with type
 // encodings, and message send with inheritance and a per-class lookup cache.
-#include <atomic>
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
+#include <type_traits>
 
 #include "platform/runtime/encoding.h"
 #include "platform/runtime/object.h"
 
-struct objc_method {
-    SEL name;
-    IMP imp;
-    std::string types;
-};
+// A class is an object too: messages go to it and its class is its metaclass. What it holds is
+// the runtime's own business.
+struct objc_class : NSObject {};
+
+struct objc_method;
 using Method = objc_method*;
 
-// Bumped by every change that can alter a lookup, so stale caches notice at their next probe.
-extern std::atomic<std::uint64_t> kt8MethodTableEpoch;
-
-struct MethodCache {
-    struct Entry {
-        SEL sel = nullptr;
-        const objc_method* method = nullptr;
-    };
-    std::vector<Entry> entries;
-    std::size_t mask = 0;
-    std::size_t count = 0;
-    std::uint64_t epoch = 0;  // 0 never matches: an empty cache is always stale
-
-    const objc_method* find(SEL sel) const {
-        if (epoch != kt8MethodTableEpoch.load(std::memory_order_relaxed)) return nullptr;
-        for (std::size_t i = (reinterpret_cast<std::uintptr_t>(sel) >> 3) & mask;; i = (i + 1) & mask) {
-            const Entry& e = entries[i];
-            if (e.sel == sel) return e.method;
-            if (!e.sel) return nullptr;
-        }
-    }
-    void insert(SEL sel, const objc_method* method);
-};
-
 using InstanceFactory = std::function<NSObject*()>;
-
-struct objc_class : NSObject {
-    std::string name;
-    Class superclass = nullptr;
-    bool isMetaclass = false;
-    InstanceFactory factory;  // set on classes that C++ code can instantiate
-    std::unordered_map<SEL, std::unique_ptr<objc_method>> methods;
-    mutable MethodCache cache;
-
-    std::string description() const override { return name; }
-};
 
 SEL sel_registerName(const char* name);
 const char* sel_getName(SEL sel);
@@ -78,12 +39,13 @@ Method class_getInstanceMethod(Class cls, SEL name);
 Method class_getClassMethod(Class cls, SEL name);
 IMP class_getMethodImplementation(Class cls, SEL name);
 BOOL class_respondsToSelector(Class cls, SEL name);
-const char* method_getTypeEncoding(Method method);
-IMP method_getImplementation(Method method);
+const char* method_getTypeEncoding(const objc_method* method);
+IMP method_getImplementation(const objc_method* method);
 NSObject* class_createInstance(Class cls);
 
-// The method a send of `sel` to an instance of `cls` runs, or null.
-const objc_method* kt8_lookUpMethod(Class cls, SEL sel);
+// The method a send of `sel` to an instance of `cls` runs, or null; the class's cache answers
+// first.
+const objc_method* kt8_findMethod(Class cls, SEL sel);
 
 [[noreturn]] void kt8_unrecognizedSelector(id receiver, SEL sel);
 
@@ -110,11 +72,6 @@ void kt8_signatureMismatch(id receiver, SEL sel, const objc_method* method, cons
 #define KT8_CHECK_SIGNATURES 0
 #endif
 
-inline const objc_method* kt8_findMethod(Class cls, SEL sel) {
-    if (const objc_method* cached = cls->cache.find(sel)) return cached;
-    return kt8_lookUpMethod(cls, sel);
-}
-
 // What a send that runs no method answers: zero, or nothing.
 template <class R>
 R kt8_zeroAnswer() {
@@ -130,13 +87,13 @@ R objc_msgSend(id self, SEL op, Args... args) {
     if (!method) kt8_unrecognizedSelector(self, op);
 #if KT8_CHECK_SIGNATURES
     const std::string& expected = methodEncodingOf<R, id, SEL, Args...>();
-    if (normalizedEncoding(method->types.c_str()) != expected) {
+    if (normalizedEncoding(method_getTypeEncoding(method)) != expected) {
         kt8_signatureMismatch(self, op, method, expected);
         return kt8_zeroAnswer<R>();
     }
 #endif
     using Fn = R (*)(id, SEL, Args...);
-    return reinterpret_cast<Fn>(method->imp)(self, op, args...);
+    return reinterpret_cast<Fn>(method_getImplementation(method))(self, op, args...);
 }
 
 // Calls an implementation the caller already holds (a saved one) with its own signature.

@@ -7,7 +7,7 @@ bool sendAction(SEL action, id target, id sender) {
     const objc_method* method = kt8_findMethod(object_getClass(target), action);
     if (!method) return false;
     // "v@:" takes nothing; "v@:@" takes the sender.
-    if (normalizedEncoding(method->types.c_str()).size() > 3)
+    if (normalizedEncoding(method_getTypeEncoding(method)).size() > 3)
         objc_msgSend<void>(target, action, sender);
     else
         objc_msgSend<void>(target, action);
