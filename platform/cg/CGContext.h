@@ -10,6 +10,7 @@
 // top edge (its larger y) in user space: upright in a y-up space, upside down in a y-down one
 // unless the caller flips it back.
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/cg/CGGeometry.h"
 #include "platform/cg/CGImage.h"
@@ -45,6 +46,49 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, const CGImageRef& ima
 
 // The context's pixels as they are now. Later drawing does not change the image.
 CGImageRef CGBitmapContextCreateImage(CGContextRef context);
+
+// Save and restore keep the transform, the clip and the colours below; a restore with no save
+// left does nothing.
+void CGContextSaveGState(CGContextRef context);
+void CGContextRestoreGState(CGContextRef context);
+// Clipping and shapes reach pixels only in a context that draws into a view (the current context
+// while a view's drawRect runs); a bitmap context leaves its pixels as they are. Colours are
+// device RGB with straight alpha, and both start opaque black.
+//
+// Narrows the clip to `rect`, in user space, until the matching restore.
+void CGContextClipToRect(CGContextRef context, CGRect rect);
+void CGContextSetRGBFillColor(CGContextRef context, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
+void CGContextSetRGBStrokeColor(CGContextRef context, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
+void CGContextFillRect(CGContextRef context, CGRect rect);
+void CGContextFillEllipseInRect(CGContextRef context, CGRect rect);
+// The line is centred on the rectangle's edge.
+void CGContextStrokeRectWithWidth(CGContextRef context, CGRect rect, CGFloat width);
+
+// A path of rounded rectangles, which is all the platform's drawing needs of paths. Corners
+// wider or taller than half the rectangle are made half; only round corners are drawn, at the
+// smaller of the two sizes.
+struct CGPath;
+using CGPathRef = const CGPath*;
+CGPathRef CGPathCreateWithRoundedRect(CGRect rect, CGFloat cornerWidth, CGFloat cornerHeight,
+                                      const CGAffineTransform* transform);
+void CGPathRelease(CGPathRef path);
+// Adds the path to the context's current path, which the next fill draws and empties.
+void CGContextAddPath(CGContextRef context, CGPathRef path);
+void CGContextFillPath(CGContextRef context);
+
+// Colours at locations from 0 to 1 along a line; nothing for a space other than device RGB
+// (four components a colour), no colours, or locations out of order or outside 0..1. Without
+// locations the colours are spread evenly.
+struct CGGradient;
+using CGGradientRef = CGGradient*;
+CGGradientRef CGGradientCreateWithColorComponents(CGColorSpaceRef space, const CGFloat* components,
+                                                  const CGFloat* locations, std::size_t count);
+void CGGradientRelease(CGGradientRef gradient);
+using CGGradientDrawingOptions = std::uint32_t;
+// Fills the clip between the lines through `start` and `end` square to the gradient's axis; the
+// options, which would carry the colours on beyond the ends, are not offered yet.
+void CGContextDrawLinearGradient(CGContextRef context, CGGradientRef gradient, CGPoint start, CGPoint end,
+                                 CGGradientDrawingOptions options);
 
 namespace kt8 {
 // The context behind an image context for UI drawing: `pixelWidth` by `pixelHeight` pixels

@@ -65,6 +65,33 @@ CGColorSpaceRef CGImageGetColorSpace(const CGImageRef& image);
 CGBitmapInfo CGImageGetBitmapInfo(const CGImageRef& image);
 CGImageAlphaInfo CGImageGetAlphaInfo(const CGImageRef& image);
 
+// Bytes that an image is made from, read where the caller keeps them; `release`, when given,
+// runs with `info` and the bytes as the provider goes.
+struct CGDataProvider;
+using CGDataProviderRef = CGDataProvider*;
+using CGDataProviderReleaseDataCallback = void (*)(void* info, const void* data, std::size_t size);
+CGDataProviderRef CGDataProviderCreateWithData(void* info, const void* data, std::size_t size,
+                                               CGDataProviderReleaseDataCallback release);
+void CGDataProviderRelease(CGDataProviderRef provider);
+
+enum CGColorRenderingIntent : std::int32_t {
+    kCGRenderingIntentDefault,
+    kCGRenderingIntentAbsoluteColorimetric,
+    kCGRenderingIntentRelativeColorimetric,
+    kCGRenderingIntentPerceptual,
+    kCGRenderingIntentSaturation,
+};
+
+// An image of the provider's pixels, copied when it is made, so the provider may go at once.
+// Nothing for what the platform's images cannot hold: a side of 0 or beyond the bitmap limits,
+// components other than 8-bit integers in 32-bit pixels, a colour space other than device RGB, a
+// decode array, alpha only or none, a byte order other than the default or 32-bit ones, or
+// fewer bytes than the rows need. Alpha may be straight, premultiplied or skipped.
+CGImageRef CGImageCreate(std::size_t width, std::size_t height, std::size_t bitsPerComponent,
+                         std::size_t bitsPerPixel, std::size_t bytesPerRow, CGColorSpaceRef space,
+                         CGBitmapInfo bitmapInfo, CGDataProviderRef provider, const CGFloat* decode,
+                         bool shouldInterpolate, CGColorRenderingIntent intent);
+
 CGImageRef CGImageRetain(const CGImageRef& image);
 // Gives up the caller's reference, leaving the handle empty.
 void CGImageRelease(CGImageRef& image);
