@@ -22,6 +22,7 @@ public:
     // A pango font description: the caption set in it fits within the cap.
     const std::string& captionFont() const;
 
+protected:
     void drawContent(gfx::Canvas& canvas) const override;
 
 private:

@@ -35,15 +35,17 @@ public:
     // transform, as numbers (autoreleased); nothing for any other key path.
     NSObject* valueForKeyPath(const NSString* keyPath) const;
 
-    // Set by the view that owns this layer.
-    void setOwningView(const UIView* view) { view_ = view; }
-
-    // What the layer itself paints, in its own frame's coordinates.
+protected:
+    // The renderer calls this (CALayer+Private.h): what the layer itself paints, in its own
+    // frame's coordinates.
     virtual void drawInCanvas(kt8::gfx::Canvas& canvas) const;
+
+private:
+    // What the owning view and the renderer do with a layer: CALayer+Private.h.
+    friend struct CALayerPrivate;
     // The border, drawn above everything the layer holds.
     void drawBorder(kt8::gfx::Canvas& canvas, CGRect bounds) const;
 
-private:
     CGRect frame_;
     CGFloat borderWidth_ = 0;
     ::CGColor borderColor_{::CGColor::Space::Gray, {0, 1, 0, 0}, 2};
@@ -59,6 +61,8 @@ public:
     // Colours from the top of the layer to its bottom, evenly spaced.
     void setColors(std::vector<::CGColor> colors) { colors_ = std::move(colors); }
     const std::vector<::CGColor>& colors() const { return colors_; }
+
+protected:
     void drawInCanvas(kt8::gfx::Canvas& canvas) const override;
 
 private:

@@ -50,10 +50,12 @@ public:
     // The white box, in this view's coordinates.
     CGRect boxFrame() const;
     void layoutSubviews() override;
-    void drawContent(kt8::gfx::Canvas& canvas) const override;
 
     // The action of every button.
     void buttonTapped(UIButton* button);
+
+protected:
+    void drawContent(kt8::gfx::Canvas& canvas) const override;
 
 private:
     CGFloat textHeight() const;

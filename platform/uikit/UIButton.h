@@ -32,6 +32,7 @@ public:
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
+protected:
     void drawContent(kt8::gfx::Canvas& canvas) const override;
     void drawOverlay(kt8::gfx::Canvas& canvas) const override;
 

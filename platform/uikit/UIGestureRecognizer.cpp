@@ -1,4 +1,4 @@
-#include "platform/uikit/UIGestureRecognizer.h"
+#include "platform/uikit/UIGestureRecognizer+Private.h"
 
 #include <algorithm>
 
@@ -73,9 +73,9 @@ bool UIGestureRecognizer::setState(UIGestureRecognizerState state) {
     return true;
 }
 
-void UIGestureRecognizer::preventedByOtherRecognizer() {
-    if (state_ == UIGestureRecognizerStatePossible)
-        setState(UIGestureRecognizerStateFailed);
+void UIGestureRecognizerPrivate::preventedByOtherRecognizer(UIGestureRecognizer* recognizer) {
+    if (recognizer->state_ == UIGestureRecognizerStatePossible)
+        recognizer->setState(UIGestureRecognizerStateFailed);
     else
-        setState(UIGestureRecognizerStateCancelled);
+        recognizer->setState(UIGestureRecognizerStateCancelled);
 }

@@ -37,22 +37,18 @@ public:
     virtual void reset();
 
     // Moves to `state` if the transition table allows it, sending the actions for a step of
-    // the gesture; answers whether it moved.
+    // the gesture; answers whether it moved. A recogniser drives its own gesture with it.
     bool setState(UIGestureRecognizerState state);
-    // Another recogniser took the gesture: a possible one fails, one under way is cancelled.
-    void preventedByOtherRecognizer();
-
-    // Set by UIView::addGestureRecognizer; the view owns the recogniser.
-    void attachToView(UIView* view) { view_ = view; }
 
 protected:
-    // The window drops lifted fingers even from recognisers that no longer hear touches.
-    friend class UIWindow;
     const std::vector<UITouch*>& trackedTouches() const { return touches_; }
     void trackTouches(const UITouchSet& touches);
     void forgetTouches(const UITouchSet& touches);
 
 private:
+    // What the view and the window do with a recogniser: UIGestureRecognizer+Private.h.
+    friend struct UIGestureRecognizerPrivate;
+
     struct TargetAction {
         id target;  // not owned
         SEL action;

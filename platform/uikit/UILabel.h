@@ -37,6 +37,7 @@ public:
     CGSize sizeThatFits(CGSize size) const;
     void sizeToFit();
 
+protected:
     void drawContent(kt8::gfx::Canvas& canvas) const override;
 
 private:

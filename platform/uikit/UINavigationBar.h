@@ -33,6 +33,7 @@ public:
     // Its own touch-up-inside action: sends the item's action to the item's target.
     void sendItemAction();
 
+protected:
     void drawContent(kt8::gfx::Canvas& canvas) const override;
 
 private:
@@ -68,10 +69,12 @@ public:
     UINavigationButton* rightButton() const { return right_.get(); }
 
     void layoutSubviews() override;
-    void drawContent(kt8::gfx::Canvas& canvas) const override;
 
     // The action of the back button.
     void goBack();
+
+protected:
+    void drawContent(kt8::gfx::Canvas& canvas) const override;
 
 private:
     UIBarButtonItem* backButtonItem();

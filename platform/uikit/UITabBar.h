@@ -24,6 +24,8 @@ public:
     UITabBarItem* item() const { return item_.get(); }
     // Its own touch-up-inside action: selects its item in the tab bar.
     void selectItem();
+
+protected:
     void drawContent(kt8::gfx::Canvas& canvas) const override;
 
 private:
@@ -53,6 +55,8 @@ public:
     UIColor* colorForItem(const UITabBarItem* item) const;
 
     void layoutSubviews() override;
+
+protected:
     void drawContent(kt8::gfx::Canvas& canvas) const override;
 
 private:

@@ -41,6 +41,8 @@ public:
 
     void layoutSubviews() override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+
+protected:
     void drawContent(kt8::gfx::Canvas& canvas) const override;
 
 private:

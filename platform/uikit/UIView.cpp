@@ -4,18 +4,20 @@
 #include <limits>
 
 #include "platform/graphics/canvas.h"
-#include "platform/uikit/UIGestureRecognizer.h"
+#include "platform/uikit/CALayer+Private.h"
+#include "platform/uikit/UIGestureRecognizer+Private.h"
 #include "platform/uikit/UIKitBridge.h"
 #include "platform/uikit/UIWindow.h"
 
 KT8_OBJC_CLASS_IMPL(UIView, UIResponder)
 
-UIView::UIView() : layer_(adopt(CALayer::alloc())) { layer_->setOwningView(this); }
+UIView::UIView() : layer_(adopt(CALayer::alloc())) { CALayerPrivate::setOwningView(layer_.get(), this); }
 
 UIView::~UIView() {
-    layer_->setOwningView(nullptr);
+    CALayerPrivate::setOwningView(layer_.get(), nullptr);
     for (const Ref<UIView>& child : subviews_) child->superview_ = nullptr;
-    for (const Ref<UIGestureRecognizer>& recognizer : recognizers_) recognizer->attachToView(nullptr);
+    for (const Ref<UIGestureRecognizer>& recognizer : recognizers_)
+        UIGestureRecognizerPrivate::attachToView(recognizer.get(), nullptr);
 }
 
 UIView* UIView::initWithFrame(CGRect frame) {
@@ -94,12 +96,12 @@ void UIView::addGestureRecognizer(UIGestureRecognizer* recognizer) {
     if (!recognizer) return;
     if (UIView* previous = recognizer->view()) previous->removeGestureRecognizer(recognizer);
     recognizers_.emplace_back(recognizer);
-    recognizer->attachToView(this);
+    UIGestureRecognizerPrivate::attachToView(recognizer, this);
 }
 
 void UIView::removeGestureRecognizer(UIGestureRecognizer* recognizer) {
     if (!recognizer || recognizer->view() != this) return;
-    recognizer->attachToView(nullptr);
+    UIGestureRecognizerPrivate::attachToView(recognizer, nullptr);
     std::erase_if(recognizers_, [&](const Ref<UIGestureRecognizer>& r) { return r.get() == recognizer; });
 }
 

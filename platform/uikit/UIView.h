@@ -95,22 +95,24 @@ public:
 
     // The next responder: the view controller whose view this is, else the superview.
     UIResponder* nextResponder() const override;
-    void setViewController(UIResponder* controller) { viewController_ = controller; }
 
-    // The transform that maps this view's bounds coordinates into its superview's coordinates.
-    CGAffineTransform transformToSuperview() const;
-
+protected:
+    // The renderer calls these (UIView+Private.h); the platform's own views override them.
     // Paints what this view itself shows, in its own bounds coordinates, below its children.
     virtual void drawContent(kt8::gfx::Canvas& canvas) const;
     // Paints above the children (a control's focus ring, a scroll indicator); nothing by default.
     virtual void drawOverlay(kt8::gfx::Canvas&) const {}
 
-protected:
     UIWindow* windowForFirstResponder() const override { return window(); }
+
+private:
+    // What controllers and the renderer do with a view: UIView+Private.h.
+    friend struct UIViewPrivate;
+    // The transform that maps this view's bounds coordinates into its superview's coordinates.
+    CGAffineTransform transformToSuperview() const;
     void resizeSubviews(CGSize oldSize);
     void resizeWithSuperviewSizeChange(CGSize oldSize, CGSize newSize);
 
-private:
     CGPoint center_;
     CGRect bounds_;
     CGAffineTransform transform_;

@@ -2,6 +2,7 @@
 
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIView+Private.h"
 
 KT8_OBJC_CLASS_IMPL(UIViewController, UIResponder)
 KT8_OBJC_CLASS_IMPL(UILayoutContainerView, UIView)
@@ -11,7 +12,7 @@ void UILayoutContainerView::layoutSubviews() {
 }
 
 UIViewController::~UIViewController() {
-    if (view_) view_->setViewController(nullptr);
+    if (view_) UIViewPrivate::setViewController(view_.get(), nullptr);
     for (const Ref<UIViewController>& child : children_) child->parent_ = nullptr;
 }
 
@@ -28,9 +29,9 @@ UIView* UIViewController::view() {
 }
 
 void UIViewController::setView(UIView* view) {
-    if (view_) view_->setViewController(nullptr);
+    if (view_) UIViewPrivate::setViewController(view_.get(), nullptr);
     view_ = view;
-    if (view_) view_->setViewController(this);
+    if (view_) UIViewPrivate::setViewController(view_.get(), this);
 }
 
 void UIViewController::loadView() {

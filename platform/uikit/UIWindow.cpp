@@ -1,7 +1,7 @@
 #include "platform/uikit/UIWindow.h"
 
 #include "platform/uikit/UIApplication.h"
-#include "platform/uikit/UIGestureRecognizer.h"
+#include "platform/uikit/UIGestureRecognizer+Private.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -71,7 +71,7 @@ void UIWindow::sendEvent(UIEvent* event) {
     // Without delegates no two recognisers act at once: the first to take the gesture wins.
     auto winner = std::find_if(recognizers.begin(), recognizers.end(), [](const auto& r) { return isActive(r.get()); });
     for (const Ref<UIGestureRecognizer>& r : recognizers) {
-        if (winner != recognizers.end() && r != *winner && !isFinished(r.get())) r->preventedByOtherRecognizer();
+        if (winner != recognizers.end() && r != *winner && !isFinished(r.get())) UIGestureRecognizerPrivate::preventedByOtherRecognizer(r.get());
         if (isFinished(r.get()) && r->state() != UIGestureRecognizerStateEnded) continue;
         if (!r->view() || !r->isEnabled()) continue;
         for (UITouchPhase phase : {UITouchPhaseBegan, UITouchPhaseMoved, UITouchPhaseEnded, UITouchPhaseCancelled}) {
@@ -114,7 +114,7 @@ void UIWindow::sendEvent(UIEvent* event) {
                 anyDown = true;
         }
         if (anyDown)
-            r->forgetTouches(lifted);
+            UIGestureRecognizerPrivate::forgetTouches(r.get(), lifted);
         else
             r->reset();
     }

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "platform/graphics/canvas.h"
+#include "platform/uikit/CALayer+Private.h"
 #include "platform/uikit/UIKitBridge.h"
+#include "platform/uikit/UIView+Private.h"
 
 namespace kt8 {
 
@@ -12,22 +14,22 @@ void drawViewTree(const UIView* view, gfx::Canvas& canvas) {
     if (!view || view->isHidden()) return;
     canvas.save();
     if (view->clipsToBounds()) canvas.clipToRect(toGfx(view->bounds()));
-    view->drawContent(canvas);
+    UIViewPrivate::drawContent(view, canvas);
     const CALayer* layer = view->layer();
     for (const Ref<CALayer>& sublayer : layer->sublayers()) {
         canvas.save();
         canvas.translate(double(sublayer->frame().origin.x), double(sublayer->frame().origin.y));
-        sublayer->drawInCanvas(canvas);
+        CALayerPrivate::drawInCanvas(sublayer.get(), canvas);
         canvas.restore();
     }
     for (const Ref<UIView>& child : view->subviews()) {
         canvas.save();
-        canvas.concat(toGfx(child->transformToSuperview()));
+        canvas.concat(toGfx(UIViewPrivate::transformToSuperview(child.get())));
         drawViewTree(child.get(), canvas);
         canvas.restore();
     }
-    view->drawOverlay(canvas);
-    layer->drawBorder(canvas, view->bounds());
+    UIViewPrivate::drawOverlay(view, canvas);
+    CALayerPrivate::drawBorder(layer, canvas, view->bounds());
     canvas.restore();
 }
 

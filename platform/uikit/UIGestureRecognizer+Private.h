@@ -1,0 +1,15 @@
+#pragma once
+// The platform's side of gesture recognisers: the view that owns them and the window that
+// arbitrates between them.
+#include "platform/uikit/UIGestureRecognizer.h"
+
+struct UIGestureRecognizerPrivate {
+    // Set by UIView::addGestureRecognizer; the view owns the recogniser.
+    static void attachToView(UIGestureRecognizer* recognizer, UIView* view) { recognizer->view_ = view; }
+    // Another recogniser took the gesture: a possible one fails, one under way is cancelled.
+    static void preventedByOtherRecognizer(UIGestureRecognizer* recognizer);
+    // The window drops lifted fingers even from recognisers that no longer hear touches.
+    static void forgetTouches(UIGestureRecognizer* recognizer, const UITouchSet& touches) {
+        recognizer->forgetTouches(touches);
+    }
+};
