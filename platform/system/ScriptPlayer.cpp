@@ -139,100 +139,127 @@ std::optional<std::string> ScriptPlayer::type(const std::string& text) {
     return std::nullopt;
 }
 
-std::optional<std::string> ScriptPlayer::perform(const Action& action) {
-    if (isDeviceAction(action)) return "only the device plays this";
+template <class DeviceCommand>
+    requires std::same_as<DeviceCommand, Home> || std::same_as<DeviceCommand, Open> || std::same_as<DeviceCommand, Quit> ||
+             std::same_as<DeviceCommand, Turn>
+std::optional<std::string> ScriptPlayer::perform(const DeviceCommand&) {
+    return "only the device plays this";
+}
+
+template <class AppCommand>
+std::optional<std::string> ScriptPlayer::perform(const AppCommand& command) {
     UIWindow* window = app_.keyWindow();
     if (!window) return "the app shows no window";
-    const CGRect screen = window->bounds();
+    return perform(command, *window);
+}
 
-    if (const auto* tap = std::get_if<TapElement>(&action)) {
-        UIView* element = findElement(window, tap->text);
-        if (!element) return "no visible element titled " + quoted(tap->text);
-        const CGRect frame = screenFrameOf(element);
-        if (!tap->fraction) return tapAt(centreOf(frame));
-        return tapAt(CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(tap->fraction->x),
-                                 frame.origin.y + frame.size.height * static_cast<CGFloat>(tap->fraction->y)));
+std::optional<std::string> ScriptPlayer::perform(const Action& action) {
+    return std::visit([this](const auto& command) { return perform(command); }, action);
+}
+
+std::optional<std::string> ScriptPlayer::perform(const TapElement& tap, UIWindow& window) {
+    UIView* element = findElement(&window, tap.text);
+    if (!element) return "no visible element titled " + quoted(tap.text);
+    const CGRect frame = screenFrameOf(element);
+    if (!tap.fraction) return tapAt(centreOf(frame));
+    return tapAt(CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(tap.fraction->x),
+                             frame.origin.y + frame.size.height * static_cast<CGFloat>(tap.fraction->y)));
+}
+
+std::optional<std::string> ScriptPlayer::perform(const TapPoint& tap, UIWindow& window) {
+    if (!CGRectContainsPoint(window.bounds(), pointOf(tap.at))) return "the point is outside the screen";
+    return tapAt(pointOf(tap.at));
+}
+
+std::optional<std::string> ScriptPlayer::perform(const Drag& drag, UIWindow& window) {
+    if (!CGRectContainsPoint(window.bounds(), pointOf(drag.from))) return "the drag starts outside the screen";
+    return moveFingers({line(pointOf(drag.from), pointOf(drag.to), drag.steps)});
+}
+
+std::optional<std::string> ScriptPlayer::perform(const Pinch& pinch, UIWindow&) {
+    const CGPoint centre = pinch.at ? pointOf(*pinch.at) : screenCentre();
+    std::vector<CGPoint> left, right;
+    for (int i = 0; i <= kGestureSteps; ++i) {
+        const CGFloat t = static_cast<CGFloat>(i) / kGestureSteps;
+        const CGFloat half = kPinchStartDistance / 2 * (1 + (static_cast<CGFloat>(pinch.scale) - 1) * t);
+        left.push_back(CGPointMake(centre.x - half, centre.y));
+        right.push_back(CGPointMake(centre.x + half, centre.y));
     }
-    if (const auto* tap = std::get_if<TapPoint>(&action)) {
-        if (!CGRectContainsPoint(screen, pointOf(tap->at))) return "the point is outside the screen";
-        return tapAt(pointOf(tap->at));
+    return moveFingers({left, right});
+}
+
+std::optional<std::string> ScriptPlayer::perform(const Rotate& rotate, UIWindow&) {
+    const CGPoint centre = rotate.at ? pointOf(*rotate.at) : screenCentre();
+    std::vector<CGPoint> first, second;
+    for (int i = 0; i <= kGestureSteps; ++i) {
+        const CGFloat angle = static_cast<CGFloat>(rotate.radians) * static_cast<CGFloat>(i) / kGestureSteps;
+        first.push_back(polar(centre, kRotateDistance / 2, angle + static_cast<CGFloat>(M_PI)));
+        second.push_back(polar(centre, kRotateDistance / 2, angle));
     }
-    if (const auto* drag = std::get_if<Drag>(&action)) {
-        if (!CGRectContainsPoint(screen, pointOf(drag->from))) return "the drag starts outside the screen";
-        return moveFingers({line(pointOf(drag->from), pointOf(drag->to), drag->steps)});
-    }
-    if (const auto* pinch = std::get_if<Pinch>(&action)) {
-        const CGPoint centre = pinch->at ? pointOf(*pinch->at) : screenCentre();
-        std::vector<CGPoint> left, right;
-        for (int i = 0; i <= kGestureSteps; ++i) {
-            const CGFloat t = static_cast<CGFloat>(i) / kGestureSteps;
-            const CGFloat half = kPinchStartDistance / 2 * (1 + (static_cast<CGFloat>(pinch->scale) - 1) * t);
-            left.push_back(CGPointMake(centre.x - half, centre.y));
-            right.push_back(CGPointMake(centre.x + half, centre.y));
-        }
-        return moveFingers({left, right});
-    }
-    if (const auto* rotate = std::get_if<Rotate>(&action)) {
-        const CGPoint centre = rotate->at ? pointOf(*rotate->at) : screenCentre();
-        std::vector<CGPoint> first, second;
-        for (int i = 0; i <= kGestureSteps; ++i) {
-            const CGFloat angle = static_cast<CGFloat>(rotate->radians) * static_cast<CGFloat>(i) / kGestureSteps;
-            first.push_back(polar(centre, kRotateDistance / 2, angle + static_cast<CGFloat>(M_PI)));
-            second.push_back(polar(centre, kRotateDistance / 2, angle));
-        }
-        return moveFingers({first, second});
-    }
-    if (const auto* scroll = std::get_if<Scroll>(&action)) {
-        const CGPoint at = scroll->at ? pointOf(*scroll->at) : screenCentre();
-        if (!CGRectContainsPoint(screen, at)) return "the point is outside the screen";
-        if (!window->scrollWheel(at, CGPointMake(0, static_cast<CGFloat>(scroll->dy)))) return "nothing scrolls there";
-        app_.setNeedsDisplay();
-        return std::nullopt;
-    }
-    if (const auto* slide = std::get_if<Slide>(&action)) {
-        UIView* control = findElement(window, slide->text);
-        if (!control) return "no visible control titled " + quoted(slide->text);
-        const CGRect frame = screenFrameOf(control);
-        const CGFloat y = CGRectGetMidY(frame);
-        return moveFingers({line(CGPointMake(frame.origin.x + 1, y),
-                                 CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(slide->fraction), y), kGestureSteps)});
-    }
-    if (const auto* pick = std::get_if<Pick>(&action)) {
-        UIView* cell = findElement(window, pick->fileName);
-        if (!cell) return "no photo " + quoted(pick->fileName) + " in an open photo picker";
-        return tapAt(centreOf(screenFrameOf(cell)));
-    }
-    if (std::holds_alternative<Wait>(action)) return std::nullopt;  // every command ends by settling
-    if (const auto* expect = std::get_if<ExpectAlert>(&action)) {
-        UIView* alert = shownAlert(window);
-        if (!alert) return "no alert is shown";
-        const auto title = titleOf(alert);
-        if (title != expect->title) return "the alert shown is titled " + quoted(title.value_or("")) + ", not " + quoted(expect->title);
-        return std::nullopt;
-    }
-    if (const auto* expect = std::get_if<ExpectTitle>(&action)) {
-        if (!findVisibleElement(window, expect->text)) return "nothing titled " + quoted(expect->text) + " is visible";
-        return std::nullopt;
-    }
-    if (const auto* typing = std::get_if<Type>(&action)) return type(typing->text);
-    if (const auto* expect = std::get_if<ExpectText>(&action)) {
-        UIView* element = findVisibleElement(window, expect->label);
-        if (!element) return "nothing titled " + quoted(expect->label) + " is visible";
-        const auto* textView = dynamic_cast<const UITextView*>(element);
-        if (!textView) return quoted(expect->label) + " is not a text view";
-        const std::string& held = textView->text()->string();
-        if (held != expect->text) return "the text view " + quoted(expect->label) + " holds " + quoted(held) + ", not " + quoted(expect->text);
-        return std::nullopt;
-    }
-    if (const auto* shot = std::get_if<Screenshot>(&action)) {
-        auto frame = app_.renderIfNeeded(true);
-        if (!frame) return "the screen could not be drawn";
-        const std::vector<std::uint8_t> png = gfx::encodePNG(*frame);
-        if (png.empty()) return "the screenshot could not be encoded";
-        return writeFile(shot->file, png);
-    }
-    const auto& dump = std::get<Dump>(action);
-    const std::string json = screenTreeJSON(window) + "\n";
+    return moveFingers({first, second});
+}
+
+std::optional<std::string> ScriptPlayer::perform(const Scroll& scroll, UIWindow& window) {
+    const CGPoint at = scroll.at ? pointOf(*scroll.at) : screenCentre();
+    if (!CGRectContainsPoint(window.bounds(), at)) return "the point is outside the screen";
+    if (!window.scrollWheel(at, CGPointMake(0, static_cast<CGFloat>(scroll.dy)))) return "nothing scrolls there";
+    app_.setNeedsDisplay();
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptPlayer::perform(const Slide& slide, UIWindow& window) {
+    UIView* control = findElement(&window, slide.text);
+    if (!control) return "no visible control titled " + quoted(slide.text);
+    const CGRect frame = screenFrameOf(control);
+    const CGFloat y = CGRectGetMidY(frame);
+    return moveFingers({line(CGPointMake(frame.origin.x + 1, y),
+                             CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(slide.fraction), y), kGestureSteps)});
+}
+
+std::optional<std::string> ScriptPlayer::perform(const Pick& pick, UIWindow& window) {
+    UIView* cell = findElement(&window, pick.fileName);
+    if (!cell) return "no photo " + quoted(pick.fileName) + " in an open photo picker";
+    return tapAt(centreOf(screenFrameOf(cell)));
+}
+
+// Every command ends by settling, which is all a wait asks for.
+std::optional<std::string> ScriptPlayer::perform(const Wait&, UIWindow&) { return std::nullopt; }
+
+std::optional<std::string> ScriptPlayer::perform(const ExpectAlert& expect, UIWindow& window) {
+    UIView* alert = shownAlert(&window);
+    if (!alert) return "no alert is shown";
+    const auto title = titleOf(alert);
+    if (title != expect.title) return "the alert shown is titled " + quoted(title.value_or("")) + ", not " + quoted(expect.title);
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptPlayer::perform(const ExpectTitle& expect, UIWindow& window) {
+    if (!findVisibleElement(&window, expect.text)) return "nothing titled " + quoted(expect.text) + " is visible";
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptPlayer::perform(const Type& typing, UIWindow&) { return type(typing.text); }
+
+std::optional<std::string> ScriptPlayer::perform(const ExpectText& expect, UIWindow& window) {
+    UIView* element = findVisibleElement(&window, expect.label);
+    if (!element) return "nothing titled " + quoted(expect.label) + " is visible";
+    const auto* textView = dynamic_cast<const UITextView*>(element);
+    if (!textView) return quoted(expect.label) + " is not a text view";
+    const std::string& held = textView->text()->string();
+    if (held != expect.text) return "the text view " + quoted(expect.label) + " holds " + quoted(held) + ", not " + quoted(expect.text);
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptPlayer::perform(const Screenshot& shot, UIWindow&) {
+    auto frame = app_.renderIfNeeded(true);
+    if (!frame) return "the screen could not be drawn";
+    const std::vector<std::uint8_t> png = gfx::encodePNG(*frame);
+    if (png.empty()) return "the screenshot could not be encoded";
+    return writeFile(shot.file, png);
+}
+
+std::optional<std::string> ScriptPlayer::perform(const Dump& dump, UIWindow& window) {
+    const std::string json = screenTreeJSON(&window) + "\n";
     return writeFile(dump.file, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
 }
 

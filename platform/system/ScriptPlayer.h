@@ -2,6 +2,7 @@
 // Plays a parsed script against a running app: finds elements, moves fingers, types on the
 // keyboard, waits for the app to settle after every command, and checks and records what the
 // screen shows. Commands for the device are refused: only the device plays them.
+#include <concepts>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -23,6 +24,29 @@ public:
 private:
     // Each answers why it failed, or nothing.
     std::optional<std::string> perform(const script::Action& action);
+    // The device's own commands, which the app refuses.
+    template <class DeviceCommand>
+        requires std::same_as<DeviceCommand, script::Home> || std::same_as<DeviceCommand, script::Open> ||
+                 std::same_as<DeviceCommand, script::Quit> || std::same_as<DeviceCommand, script::Turn>
+    std::optional<std::string> perform(const DeviceCommand&);
+    // Every other command acts on the app's key window, and goes to its handler below with it.
+    template <class AppCommand>
+    std::optional<std::string> perform(const AppCommand& command);
+    std::optional<std::string> perform(const script::TapElement& tap, UIWindow& window);
+    std::optional<std::string> perform(const script::TapPoint& tap, UIWindow& window);
+    std::optional<std::string> perform(const script::Drag& drag, UIWindow& window);
+    std::optional<std::string> perform(const script::Pinch& pinch, UIWindow& window);
+    std::optional<std::string> perform(const script::Rotate& rotate, UIWindow& window);
+    std::optional<std::string> perform(const script::Scroll& scroll, UIWindow& window);
+    std::optional<std::string> perform(const script::Slide& slide, UIWindow& window);
+    std::optional<std::string> perform(const script::Pick& pick, UIWindow& window);
+    std::optional<std::string> perform(const script::Wait& wait, UIWindow& window);
+    std::optional<std::string> perform(const script::ExpectAlert& expect, UIWindow& window);
+    std::optional<std::string> perform(const script::ExpectTitle& expect, UIWindow& window);
+    std::optional<std::string> perform(const script::Type& typing, UIWindow& window);
+    std::optional<std::string> perform(const script::ExpectText& expect, UIWindow& window);
+    std::optional<std::string> perform(const script::Screenshot& shot, UIWindow& window);
+    std::optional<std::string> perform(const script::Dump& dump, UIWindow& window);
     // Runs deferred work until none is left, and then the timers due within a short while (a
     // keyboard on its way up, say), sleeping for them, so the screen is the settled one.
     void settle();

@@ -160,6 +160,12 @@ TEST_F(ScriptPlayerTest, NeedsAWindow) {
     EXPECT_EQ(play("wait"), "line 1 `wait`: the app shows no window");
 }
 
+TEST_F(ScriptPlayerTest, RefusesTheDevicesCommandsWithOrWithoutAWindow) {
+    EXPECT_EQ(play("home"), "line 1 `home`: only the device plays this");
+    UIApplication::sharedApplication()->setKeyWindow(nullptr);
+    EXPECT_EQ(play("turn landscape"), "line 1 `turn landscape`: only the device plays this");
+}
+
 TEST_F(ScriptPlayerTest, ScreenshotIsAPNGOfTheScreenAtDevicePixels) {
     EXPECT_EQ(play("screenshot before.png\ntap \"Second\"\nscreenshot \"after.png\""), "");
     auto before = kt8::gfx::decodePNGFile(folder / "before.png");
