@@ -36,9 +36,16 @@ protected:
     std::string settingsAsPlistlibSees() const;
 
     void quit();
+    // Quits the app and puts a fresh device in place of the old one, so that each case of a table
+    // starts as a test of its own would.
+    void startOverOnAFreshDevice();
 
     std::filesystem::path root_;
     Ref<AppDelegate> delegate_;
+
+private:
+    void makeDeviceRoot();
+    void removeDeviceRoot();
 };
 
 }  // namespace kt8::test

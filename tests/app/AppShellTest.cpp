@@ -37,8 +37,7 @@ TEST_F(SettingsApp, TheDelegateIsMadeByNameAndAnyLaunchOptionsBuildTheSameTree) 
         EXPECT_EQ(colorTab->title()->string(), "Use Color");
         EXPECT_EQ(screen(0)->navigationItem()->title()->string(), "Keytint 8");
         EXPECT_EQ(screen(1)->navigationItem()->title()->string(), "Keytint 8");
-        TearDown();
-        SetUp();
+        startOverOnAFreshDevice();
     }
 }
 

@@ -86,8 +86,7 @@ TEST_F(ColorScreen, WhatTheScreenReadsFromTheFile) {
         launch();
         EXPECT_EQ(selected(), c.colour);
         EXPECT_EQ(toggleTitle(), c.toggle);
-        TearDown();
-        SetUp();
+        startOverOnAFreshDevice();
     }
 }
 
