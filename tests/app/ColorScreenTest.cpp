@@ -138,13 +138,13 @@ TEST_F(ColorScreen, AFailedWriteSaysSoAndChangesNothing) {
 TEST_F(ColorScreen, APadStartsItsViewAt320By460) {
     ScreenTraits pad;
     pad.size = CGSizeMake(768, 1024);
-    pad.idiom = 1;
+    pad.idiom = UIUserInterfaceIdiomPad;
     configureScreen(pad);
     Ref<QKDefaultColorViewController> controller = adopt(QKDefaultColorViewController::alloc()->initWithNibName(nil, nil));
     controller->loadView();
     EXPECT_EQ(controller->view()->frame(), CGRectMake(0, 0, 320, 460));
     EXPECT_EQ(controller->view()->subviews().front()->frame(), CGRectMake(0, 0, 320, 460));
-    EXPECT_EQ(controller->view()->subviews().front()->autoresizingMask(), 18u);
+    EXPECT_EQ(controller->view()->subviews().front()->autoresizingMask(), UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     EXPECT_EQ(controller->contentSizeForViewInPopover(), CGSizeMake(320, 416));
 }
 

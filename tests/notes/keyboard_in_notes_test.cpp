@@ -246,9 +246,11 @@ TEST_F(KeyboardInNotes, TurningGivesTheKeyboardItsLandscapeSizeAndTheBackdropFol
     ASSERT_TRUE(built.backdrop);
     const auto& layers = built.backdrop->subviews();
     ASSERT_EQ(layers.size(), 3u);
-    EXPECT_EQ(layers[0]->autoresizingMask(), 18u);
-    EXPECT_EQ(layers[1]->autoresizingMask(), 0u);
-    EXPECT_EQ(layers[2]->autoresizingMask(), 54u);
+    constexpr NSUInteger kFlexibleSize = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight;
+    EXPECT_EQ(layers[0]->autoresizingMask(), kFlexibleSize);
+    EXPECT_EQ(layers[1]->autoresizingMask(), UIViewAutoresizingNone);
+    EXPECT_EQ(layers[2]->autoresizingMask(),
+              kFlexibleSize | UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleBottomMargin);
 
     std::vector<std::string> log;
     {

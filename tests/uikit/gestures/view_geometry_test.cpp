@@ -112,18 +112,20 @@ TEST_F(TransformedAncestors, ACollapsedViewHasNoPointsAndIsNeverHit) {
 }
 
 TEST(ViewGeometry, AutoresizingSharesTheChangeAmongFlexibleParts) {
-    // 18: flexible width and height. 54: also flexible right and bottom margins, which share the
-    // change with the size in proportion to their lengths.
+    // Flexible right and bottom margins share the change with the size in proportion to their lengths.
+    constexpr NSUInteger kFlexibleSize = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight;
+    constexpr NSUInteger kFlexibleSizeAndFarMargins =
+        kFlexibleSize | UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleBottomMargin;
     struct Case {
         NSUInteger mask;
         CGSize oldSize, newSize;
         CGRect frame, expected;
     } cases[] = {
-        {18, CGSizeMake(300, 400), CGSizeMake(400, 600), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 200, 400)},
-        {18, CGSizeMake(300, 400), CGSizeMake(250, 300), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 50, 100)},
-        {54, CGSizeMake(210, 300), CGSizeMake(310, 440), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 150, 300)},
-        {54, CGSizeMake(210, 300), CGSizeMake(110, 160), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 50, 100)},
-        {0, CGSizeMake(210, 300), CGSizeMake(110, 160), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 100, 200)},
+        {kFlexibleSize, CGSizeMake(300, 400), CGSizeMake(400, 600), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 200, 400)},
+        {kFlexibleSize, CGSizeMake(300, 400), CGSizeMake(250, 300), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 50, 100)},
+        {kFlexibleSizeAndFarMargins, CGSizeMake(210, 300), CGSizeMake(310, 440), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 150, 300)},
+        {kFlexibleSizeAndFarMargins, CGSizeMake(210, 300), CGSizeMake(110, 160), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 50, 100)},
+        {UIViewAutoresizingNone, CGSizeMake(210, 300), CGSizeMake(110, 160), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 100, 200)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mask " << c.mask << " to " << c.newSize.width << "x" << c.newSize.height);
