@@ -3,6 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/cg/CGContext+Private.h"
+#include "platform/graphics/canvas.h"
+#include "platform/uikit/UIGraphics+Private.h"
 #include "platform/uikit/UIScreen.h"
 
 namespace {
@@ -10,6 +13,8 @@ namespace {
 struct ImageContext {
     CGContextRef context = nullptr;
     CGFloat scale = 1;
+    // Set on the entry of a view's drawing, whose context is made when first asked for.
+    kt8::gfx::Canvas* canvas = nullptr;
 };
 
 // Releases the contexts a thread leaves begun when it ends.
@@ -52,20 +57,41 @@ void UIGraphicsBeginImageContextWithOptions(CGSize size, BOOL opaque, CGFloat sc
 }
 
 CGContextRef UIGraphicsGetCurrentContext() {
-    const auto& entries = contextStack().entries;
-    return entries.empty() ? nullptr : entries.back().context;
+    auto& entries = contextStack().entries;
+    if (entries.empty()) return nullptr;
+    ImageContext& current = entries.back();
+    if (current.canvas && !current.context) current.context = kt8::createCanvasContext(*current.canvas);
+    return current.context;
 }
 
 UIImage* UIGraphicsGetImageFromCurrentImageContext() {
     const auto& entries = contextStack().entries;
-    if (entries.empty()) return nullptr;
+    if (entries.empty() || entries.back().canvas) return nullptr;
     return UIImage::imageWithCGImage(CGBitmapContextCreateImage(entries.back().context),
                                      entries.back().scale);
 }
 
 void UIGraphicsEndImageContext() {
     auto& entries = contextStack().entries;
-    if (entries.empty()) return;
+    // A view's drawing ends with the view, never here.
+    if (entries.empty() || entries.back().canvas) return;
     CGContextRelease(entries.back().context);
     entries.pop_back();
+}
+
+kt8::ViewDrawingContext::ViewDrawingContext(gfx::Canvas& canvas) : canvas_(canvas) {
+    canvas_.save();
+    contextStack().entries.push_back({nullptr, CGFloat(canvas.deviceScale()), &canvas});
+}
+
+kt8::ViewDrawingContext::~ViewDrawingContext() {
+    auto& entries = contextStack().entries;
+    // Image contexts the view began and never ended go first, then the view's own.
+    while (!entries.empty()) {
+        const ImageContext entry = entries.back();
+        entries.pop_back();
+        CGContextRelease(entry.context);
+        if (entry.canvas == &canvas_) break;
+    }
+    canvas_.restore();
 }

@@ -6,6 +6,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/uikit/CALayer+Private.h"
 #include "platform/uikit/UIGestureRecognizer+Private.h"
+#include "platform/uikit/UIGraphics+Private.h"
 #include "platform/uikit/UIKitBridge.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -176,6 +177,8 @@ CGAffineTransform UIView::transformToSuperview() const {
 
 void UIView::drawContent(kt8::gfx::Canvas& canvas) const {
     if (backgroundColor_) canvas.fillRect(kt8::toGfx(bounds_), kt8::toGfx(backgroundColor_.get()));
+    const kt8::ViewDrawingContext current(canvas);
+    drawRect(bounds_);
 }
 
 void UIView::resizeSubviews(CGSize oldSize) {

@@ -96,9 +96,14 @@ public:
     // The next responder: the view controller whose view this is, else the superview.
     UIResponder* nextResponder() const override;
 
+    // Draws what the view shows of its own into the current context (UIGraphicsGetCurrentContext),
+    // in its bounds coordinates, over its background and under its children; nothing by default.
+    virtual void drawRect(CGRect) const {}
+
 protected:
     // The renderer calls these (UIView+Private.h); the platform's own views override them.
-    // Paints what this view itself shows, in its own bounds coordinates, below its children.
+    // Paints what this view itself shows, in its own bounds coordinates, below its children: by
+    // default its background colour, then what drawRect draws.
     virtual void drawContent(kt8::gfx::Canvas& canvas) const;
     // Paints above the children (a control's focus ring, a scroll indicator); nothing by default.
     virtual void drawOverlay(kt8::gfx::Canvas&) const {}
