@@ -10,6 +10,7 @@ namespace {
 struct SizeCase {
     std::int64_t width;
     std::int64_t height;
+    friend void PrintTo(const SizeCase& tested, std::ostream* out) { *out << tested.width << "x" << tested.height; }
 };
 
 class RefusedBitmapSize : public ::testing::TestWithParam<SizeCase> {};

@@ -122,6 +122,7 @@ struct ClaimedSize {
     std::uint32_t width;
     std::uint32_t height;
     PNGDecodeError expected;
+    friend void PrintTo(const ClaimedSize& tested, std::ostream* out) { *out << tested.width << "x" << tested.height; }
 };
 
 class HeaderClaim : public ::testing::TestWithParam<ClaimedSize> {};

@@ -54,6 +54,13 @@ struct AlignmentCase {
     TextAlignment alignment;
     double expectedCentreX; // points, in a 200-point-wide rectangle
     double tolerance;
+    friend void PrintTo(const AlignmentCase& tested, std::ostream* out) {
+        switch (tested.alignment) {
+        case TextAlignment::Left: *out << "Left"; break;
+        case TextAlignment::Center: *out << "Center"; break;
+        case TextAlignment::Right: *out << "Right"; break;
+        }
+    }
 };
 
 class TextAlignmentTest : public TextDrawing,

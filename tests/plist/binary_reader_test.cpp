@@ -15,6 +15,7 @@ struct BinaryCase {
     const char* name;
     std::vector<Bytes> objects;
     std::uint8_t refSize = 1;
+    friend void PrintTo(const BinaryCase& tested, std::ostream* out) { *out << tested.name; }
 };
 
 std::string nameOf(const testing::TestParamInfo<BinaryCase>& caseInfo) { return caseInfo.param.name; }
@@ -22,6 +23,7 @@ std::string nameOf(const testing::TestParamInfo<BinaryCase>& caseInfo) { return 
 struct AcceptedBinary {
     BinaryCase file;
     Value expected;
+    friend void PrintTo(const AcceptedBinary& tested, std::ostream* out) { *out << tested.file.name; }
 };
 
 class BinaryReaderAccepts : public testing::TestWithParam<AcceptedBinary> {};
@@ -102,6 +104,7 @@ struct Damage {
     const char* name;
     std::size_t offsetFromEnd;
     std::uint8_t value;
+    friend void PrintTo(const Damage& tested, std::ostream* out) { *out << tested.name; }
 };
 
 class BinaryReaderDamagedTrailer : public testing::TestWithParam<Damage> {};

@@ -13,6 +13,7 @@ using plist_test::Bytes;
 struct NestingForm {
     const char* name;
     std::function<Bytes(std::size_t depth)> nested;
+    friend void PrintTo(const NestingForm& tested, std::ostream* out) { *out << tested.name; }
 };
 
 Bytes nestedXml(std::size_t depth) {

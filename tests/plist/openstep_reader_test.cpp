@@ -11,6 +11,7 @@ struct OpenStepCase {
     const char* name;
     std::string text;
     Value expected;
+    friend void PrintTo(const OpenStepCase& tested, std::ostream* out) { *out << tested.name; }
 };
 
 class OpenStepReaderAccepts : public testing::TestWithParam<OpenStepCase> {};

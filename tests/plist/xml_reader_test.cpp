@@ -16,6 +16,7 @@ struct AcceptedXml {
     const char* name;
     std::string body;
     Value expected;
+    friend void PrintTo(const AcceptedXml& tested, std::ostream* out) { *out << tested.name; }
 };
 
 class XmlReaderAccepts : public testing::TestWithParam<AcceptedXml> {};
@@ -84,6 +85,7 @@ TEST(XmlReader, AcceptsDocumentsWithoutPrologOrPlistElement) {
 struct RejectedXml {
     const char* name;
     std::string body;
+    friend void PrintTo(const RejectedXml& tested, std::ostream* out) { *out << tested.name; }
 };
 
 class XmlReaderRejects : public testing::TestWithParam<RejectedXml> {};

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <limits>
 #include <random>
 
@@ -54,6 +55,7 @@ TEST(XmlWriter, EscapesMarkupAndKeepsCarriageReturns) {
 struct RealText {
     double value;
     const char* text;
+    friend void PrintTo(const RealText& tested, std::ostream* out) { *out << tested.text; }
 };
 
 class XmlWriterReal : public testing::TestWithParam<RealText> {};
@@ -94,6 +96,10 @@ TEST(XmlWriter, WritesIntegersAcrossBothRanges) {
 struct DateText {
     double seconds;
     const char* text;
+    // The seconds, since two of them round down to the same text.
+    friend void PrintTo(const DateText& tested, std::ostream* out) {
+        *out << std::setprecision(10) << tested.seconds << " seconds";
+    }
 };
 
 class XmlWriterDate : public testing::TestWithParam<DateText> {};

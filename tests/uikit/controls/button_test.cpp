@@ -9,6 +9,7 @@ struct StateCase {
     const char* name;
     NSUInteger state;
     const char* expected;
+    friend void PrintTo(const StateCase& tested, std::ostream* out) { *out << tested.name; }
 };
 
 class ButtonTitleFallback : public ::testing::TestWithParam<StateCase> {};

@@ -29,6 +29,7 @@ struct WrapCase {
     std::string text;
     std::string widthSample;
     std::vector<std::string> expected;
+    friend void PrintTo(const WrapCase& tested, std::ostream* out) { *out << tested.name; }
 };
 
 class LabelWrapping : public ::testing::TestWithParam<WrapCase> {};

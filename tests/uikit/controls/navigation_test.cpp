@@ -95,6 +95,7 @@ struct TranslucencyCase {
     const char* name;
     BOOL translucent;
     CGRect expected;
+    friend void PrintTo(const TranslucencyCase& tested, std::ostream* out) { *out << tested.name; }
 };
 
 class NavigationContent : public Navigation, public ::testing::WithParamInterface<TranslucencyCase> {};
