@@ -12,7 +12,10 @@ namespace kt8::bench {
 bool openDevice(const std::filesystem::path& root, std::string* error) {
     if (!readDeviceInfo(root)) {
         const DeviceInfo phone{DeviceModel::Phone, 64};
-        if (!createDevice(root, phone, InstallSources{KT8_BUILD_LIB_FOLDER}, error)) return false;
+        if (const auto created = createDevice(root, phone, InstallSources{KT8_BUILD_LIB_FOLDER}); !created) {
+            if (error) *error = created.error();
+            return false;
+        }
     }
     setDeviceRoot(root);
     return true;

@@ -37,11 +37,11 @@ public:
     BenchDevice() {
         folder_ = fs::temp_directory_path() / ("kt8-bench-device-" + std::to_string(::getpid()));
         const fs::path root = folder_ / "device";
-        std::string error;
         kt8::DeviceInfo info;
-        if (!kt8::createDevice(root, info, {kBinFolder.parent_path() / "lib"}, &error) ||
-            !kt8::device::installSystemApps(root, kBinFolder.parent_path() / "share", &error)) {
-            std::cerr << "bench: " << error << "\n";
+        kt8::Result<void> laidOut = kt8::createDevice(root, info, {kBinFolder.parent_path() / "lib"});
+        if (laidOut) laidOut = kt8::device::installSystemApps(root, kBinFolder.parent_path() / "share");
+        if (!laidOut) {
+            std::cerr << "bench: " << laidOut.error() << "\n";
             return;
         }
         kt8::setDeviceRoot(root);
@@ -95,31 +95,31 @@ void BM_OpenNotesToItsFirstFrame(benchmark::State& state) {
     if (!springboard) return;
     for (auto _ : state) {
         state.PauseTiming();
-        springboard->quit("Notes");
+        (void)springboard->quit("Notes");
         springboard->home();
         state.ResumeTiming();
-        if (auto why = springboard->open("Notes")) state.SkipWithError(why->c_str());
+        if (const auto opened = springboard->open("Notes"); !opened) state.SkipWithError(opened.error().c_str());
     }
 }
 BENCHMARK(BM_OpenNotesToItsFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BringBackNotes(benchmark::State& state) {
     Springboard* springboard = device(state);
-    if (!springboard || springboard->open("Notes")) return;
+    if (!springboard || !springboard->open("Notes")) return;
     for (auto _ : state) {
         state.PauseTiming();
         springboard->home();
         state.ResumeTiming();
-        if (auto why = springboard->open("Notes")) state.SkipWithError(why->c_str());
+        if (const auto opened = springboard->open("Notes"); !opened) state.SkipWithError(opened.error().c_str());
     }
 }
 BENCHMARK(BM_BringBackNotes)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptLineRoundTrip(benchmark::State& state) {
     Springboard* springboard = device(state);
-    if (!springboard || springboard->open("Notes")) return;
+    if (!springboard || !springboard->open("Notes")) return;
     for (auto _ : state)
-        if (auto why = springboard->command("wait")) state.SkipWithError(why->c_str());
+        if (const auto waited = springboard->command("wait"); !waited) state.SkipWithError(waited.error().c_str());
 }
 BENCHMARK(BM_ScriptLineRoundTrip)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +127,7 @@ BENCHMARK(BM_ScriptLineRoundTrip)->Unit(benchmark::kMillisecond);
 // lifting to the frame that shows the letter reaching the device.
 void BM_KeyTapToItsFrame(benchmark::State& state) {
     Springboard* springboard = device(state);
-    if (!springboard || springboard->open("Notes") || springboard->command("tap \"note text\"")) {
+    if (!springboard || !springboard->open("Notes") || !springboard->command("tap \"note text\"")) {
         if (springboard) state.SkipWithError("Notes could not raise its keyboard");
         return;
     }

@@ -52,12 +52,10 @@ std::vector<std::string> environmentFor(const InstalledApp& app, const LaunchSet
 
 }  // namespace
 
-std::unique_ptr<AppProcess> AppProcess::start(const InstalledApp& app, const LaunchSettings& settings, std::string* error) {
+Result<std::unique_ptr<AppProcess>> AppProcess::start(const InstalledApp& app, const LaunchSettings& settings) {
     int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        if (error) *error = std::string("cannot make a socket for the app: ") + std::strerror(errno);
-        return nullptr;
-    }
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+        return Error(std::string("cannot make a socket for the app: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // dup2 clears close-on-exec on the copy, so only the app's end crosses into it.
@@ -76,8 +74,7 @@ std::unique_ptr<AppProcess> AppProcess::start(const InstalledApp& app, const Lau
     ::close(pair[1]);
     if (failed) {
         ::close(pair[0]);
-        if (error) *error = "cannot start " + program + ": " + std::strerror(failed);
-        return nullptr;
+        return Error("cannot start " + program + ": " + std::strerror(failed));
     }
     ::fcntl(pair[0], F_SETFL, ::fcntl(pair[0], F_GETFL) | O_NONBLOCK);
     return std::unique_ptr<AppProcess>(new AppProcess(app, pid, pair[0]));

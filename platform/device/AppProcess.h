@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/device/InstalledApps.h"
+#include "platform/foundation/Result.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/system/DeviceProtocol.h"
 
@@ -30,8 +31,8 @@ class AppProcess {
 public:
     enum class State { Running, Ended };
 
-    // Starts the app's program; nothing with a reason when it cannot be started.
-    static std::unique_ptr<AppProcess> start(const InstalledApp& app, const LaunchSettings& settings, std::string* error);
+    // Starts the app's program, or says why it cannot be started.
+    static Result<std::unique_ptr<AppProcess>> start(const InstalledApp& app, const LaunchSettings& settings);
     ~AppProcess();
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;

@@ -14,21 +14,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
-bool copyInto(const fs::path& from, const fs::path& to, std::string* error) {
+Result<void> copyInto(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    return ec ? fail(error, "cannot install " + from.string() + ": " + ec.message()) : true;
+    if (ec) return Error("cannot install " + from.string() + ": " + ec.message());
+    return {};
 }
 
 }  // namespace
 
-bool createDevice(const fs::path& root, const DeviceInfo& info, const InstallSources& sources, std::string* error,
-                  SamplePhotoSet photos) {
+Result<void> createDevice(const fs::path& root, const DeviceInfo& info, const InstallSources& sources, SamplePhotoSet photos) {
     const char* folders[] = {
         "/var/mobile/Library/Preferences",
         "/Library/Application Support/Ktint8/backImage",
@@ -41,24 +36,27 @@ bool createDevice(const fs::path& root, const DeviceInfo& info, const InstallSou
     for (const char* folder : folders) {
         std::error_code ec;
         fs::create_directories(hostPathIn(root, folder), ec);
-        if (ec) return fail(error, "cannot create " + hostPathIn(root, folder).string() + ": " + ec.message());
+        if (ec) return Error("cannot create " + hostPathIn(root, folder).string() + ": " + ec.message());
     }
     const fs::path library = sources.buildLibFolder / ("arch" + std::to_string(info.dataModel)) / "Keytint8.dylib";
     const fs::path loaderFolder = hostPathIn(root, kLoaderLibraryFolder);
-    if (!copyInto(library, loaderFolder / "Keytint8.dylib", error)) return false;
-    if (!copyInto(sources.buildLibFolder / "Keytint8.plist", loaderFolder / "Keytint8.plist", error)) return false;
+    if (auto copied = copyInto(library, loaderFolder / "Keytint8.dylib"); !copied) return copied;
+    if (auto copied = copyInto(sources.buildLibFolder / "Keytint8.plist", loaderFolder / "Keytint8.plist"); !copied) return copied;
 
     std::error_code ec;
     fs::copy(sources.appBundleFolder(), hostPathIn(root, kAppBundleFolder), fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
-    if (ec) return fail(error, "cannot install the settings app from " + sources.appBundleFolder().string() + ": " + ec.message());
+    if (ec) return Error("cannot install the settings app from " + sources.appBundleFolder().string() + ": " + ec.message());
 
-    if (!writeSamplePhotos(hostPathIn(root, kSavedPhotosFolder), photos, error)) return false;
+    if (auto written = writeSamplePhotos(hostPathIn(root, kSavedPhotosFolder), photos); !written) return written;
 
     plist::Dictionary record;
     record.emplace("Model", std::string(traitsOf(info.model).name));
     record.emplace("DataModel", info.dataModel);
     const std::string xml = plist::writeXml(plist::Value(std::move(record)));
-    return atomicWriteFile(hostPathIn(root, kDeviceInfoPath), std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), error);
+    std::string error;
+    if (!atomicWriteFile(hostPathIn(root, kDeviceInfoPath), std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), &error))
+        return Error(error);
+    return {};
 }
 
 std::optional<DeviceInfo> readDeviceInfo(const fs::path& root) {
@@ -74,14 +72,14 @@ std::optional<DeviceInfo> readDeviceInfo(const fs::path& root) {
     return info;
 }
 
-std::optional<fs::path> defaultDevice(const InstallSources& sources, std::string* error) {
+Result<fs::path> defaultDevice(const InstallSources& sources) {
     fs::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local/share";
     else base = fs::temp_directory_path();
     const fs::path root = base / "keytint8" / "device";
     if (readDeviceInfo(root)) return root;
-    if (!createDevice(root, DeviceInfo{}, sources, error)) return std::nullopt;
+    if (auto created = createDevice(root, DeviceInfo{}, sources); !created) return Error(created.error());
     return root;
 }
 

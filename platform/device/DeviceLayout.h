@@ -2,10 +2,11 @@
 // A device root on the host: the folders an installed device has, the hook library of the
 // device's data model with its filter list, and a record of what kind of device it is.
 #include <filesystem>
-#include <string>
+#include <optional>
 
 #include "platform/device/DeviceModel.h"
 #include "platform/device/SamplePhotos.h"
+#include "platform/foundation/Result.h"
 
 namespace kt8 {
 
@@ -27,15 +28,15 @@ struct InstallSources {
 
 inline constexpr const char* kAppBundleFolder = "/Applications/Keytint8Settings.app";
 
-// Lays out a fresh device at `root`, its album holding the sample photos of `photos`; false
-// with a reason when it cannot.
-bool createDevice(const std::filesystem::path& root, const DeviceInfo& info, const InstallSources& sources, std::string* error,
-                  SamplePhotoSet photos = SamplePhotoSet::Standard);
+// Lays out a fresh device at `root`, its album holding the sample photos of `photos`, or says why
+// it cannot.
+Result<void> createDevice(const std::filesystem::path& root, const DeviceInfo& info, const InstallSources& sources,
+                          SamplePhotoSet photos = SamplePhotoSet::Standard);
 
 // The device's record; nothing when `root` holds no device.
 std::optional<DeviceInfo> readDeviceInfo(const std::filesystem::path& root);
 
 // The embedded default device ($XDG_DATA_HOME/keytint8/device), laid out on first use.
-std::optional<std::filesystem::path> defaultDevice(const InstallSources& sources, std::string* error);
+Result<std::filesystem::path> defaultDevice(const InstallSources& sources);
 
 }  // namespace kt8

@@ -21,46 +21,46 @@ class DevicePlayer {
 public:
     DevicePlayer(Springboard& springboard, fs::path outputFolder) : springboard_(springboard), outputFolder_(std::move(outputFolder)) {}
 
-    std::optional<std::string> play(const Command& command) {
+    Result<void> play(const Command& command) {
         return std::visit([&](const auto& action) { return perform(action, command); }, command.action);
     }
 
 private:
-    std::optional<std::string> perform(const Home&, const Command&) {
+    Result<void> perform(const Home&, const Command&) {
         springboard_.home();
-        return std::nullopt;
+        return {};
     }
-    std::optional<std::string> perform(const Open& open, const Command&) { return springboard_.open(open.app); }
-    std::optional<std::string> perform(const Quit& quit, const Command&) { return springboard_.quit(quit.app); }
-    std::optional<std::string> perform(const Turn& turn, const Command&) {
+    Result<void> perform(const Open& open, const Command&) { return springboard_.open(open.app); }
+    Result<void> perform(const Quit& quit, const Command&) { return springboard_.quit(quit.app); }
+    Result<void> perform(const Turn& turn, const Command&) {
         springboard_.turn(turn.to == Orientation::Landscape ? 3 : 1);
-        return std::nullopt;
+        return {};
     }
     // An app may still be drawing what the last command set going; the screenshot waits until
     // it has settled and its last frame is in.
-    std::optional<std::string> perform(const Screenshot& shot, const Command&) {
+    Result<void> perform(const Screenshot& shot, const Command&) {
         if (springboard_.frontApp())
-            if (auto why = springboard_.command("wait")) return why;
+            if (auto settled = springboard_.command("wait"); !settled) return settled;
         const auto screen = springboard_.screen();
-        if (!screen) return std::string("the screen could not be drawn");
+        if (!screen) return Error("the screen could not be drawn");
         const std::vector<std::uint8_t> png = gfx::encodePNG(*screen);
-        if (png.empty()) return std::string("the screenshot could not be encoded");
+        if (png.empty()) return Error("the screenshot could not be encoded");
         return write(shot.file, png);
     }
     // The app writes the dump; it is told where, since its current folder is not the script's.
-    std::optional<std::string> perform(const Dump& dump, const Command&) {
+    Result<void> perform(const Dump& dump, const Command&) {
         return springboard_.command("dump " + quotedScriptText((outputFolder_ / dump.file).string()));
     }
     template <class Action>
-    std::optional<std::string> perform(const Action&, const Command& command) {
+    Result<void> perform(const Action&, const Command& command) {
         return springboard_.command(command.text);
     }
 
-    std::optional<std::string> write(const std::string& name, std::span<const std::uint8_t> bytes) {
+    Result<void> write(const std::string& name, std::span<const std::uint8_t> bytes) {
         const fs::path path = outputFolder_ / name;
         std::string error;
-        if (!atomicWriteFile(path, bytes, &error)) return "cannot write " + path.string() + ": " + error;
-        return std::nullopt;
+        if (!atomicWriteFile(path, bytes, &error)) return Error("cannot write " + path.string() + ": " + error);
+        return {};
     }
 
     Springboard& springboard_;
@@ -82,8 +82,8 @@ int playDeviceScript(Springboard& springboard, const fs::path& script, const fs:
     }
     DevicePlayer player(springboard, outputFolder);
     for (const Command& command : parsed.commands) {
-        if (auto why = player.play(command)) {
-            std::cerr << "script: " << script.string() << ": " << Failure{command.line, command.text, *why}.message() << "\n";
+        if (const auto played = player.play(command); !played) {
+            std::cerr << "script: " << script.string() << ": " << Failure{command.line, command.text, played.error()}.message() << "\n";
             return 1;
         }
     }

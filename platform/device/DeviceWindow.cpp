@@ -218,8 +218,8 @@ void DeviceWindow::handle(const SDL_Event& event) {
         break;
     case SDL_DROPFILE: {
         // A picture dropped on the window joins the album as `kt8 device add-photo` would add it.
-        std::string error;
-        if (!addPhotoToAlbum(event.drop.file, springboard_.deviceRoot(), &error)) std::cerr << "not added to the album: " << error << "\n";
+        if (const auto added = addPhotoToAlbum(event.drop.file, springboard_.deviceRoot()); !added)
+            std::cerr << "not added to the album: " << added.error() << "\n";
         SDL_free(event.drop.file);
         break;
     }

@@ -60,20 +60,17 @@ std::vector<InstalledApp> installedApps(const fs::path& deviceRoot, const fs::pa
     return apps;
 }
 
-bool installSystemApps(const fs::path& deviceRoot, const fs::path& shareFolder, std::string* error) {
+Result<void> installSystemApps(const fs::path& deviceRoot, const fs::path& shareFolder) {
     std::error_code ec;
     for (const fs::directory_entry& bundle : fs::directory_iterator(shareFolder, ec)) {
         if (bundle.path().extension() != ".app") continue;
         const fs::path target = hostPathIn(deviceRoot, std::string(kApplicationsFolder) + "/" + bundle.path().filename().string());
         fs::create_directories(target, ec);
         if (!ec) fs::copy(bundle.path(), target, fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
-        if (ec) {
-            if (error) *error = "cannot install " + bundle.path().filename().string() + ": " + ec.message();
-            return false;
-        }
+        if (ec) return Error("cannot install " + bundle.path().filename().string() + ": " + ec.message());
     }
-    if (ec && error) *error = "cannot read " + shareFolder.string() + ": " + ec.message();
-    return !ec;
+    if (ec) return Error("cannot read " + shareFolder.string() + ": " + ec.message());
+    return {};
 }
 
 std::optional<fs::path> iconFile(const fs::path& deviceRoot, const InstalledApp& app) {

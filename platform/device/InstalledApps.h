@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Result.h"
+
 namespace kt8::device {
 
 inline constexpr const char* kApplicationsFolder = "/Applications";
@@ -24,8 +26,8 @@ struct InstalledApp {
 std::vector<InstalledApp> installedApps(const std::filesystem::path& deviceRoot, const std::filesystem::path& binFolder, int dataModel);
 
 // Puts the device's own app bundles (as the build makes them, under `shareFolder`) on a device
-// laid out before they existed, and refreshes their Info.plist and pictures; false with a reason.
-bool installSystemApps(const std::filesystem::path& deviceRoot, const std::filesystem::path& shareFolder, std::string* error);
+// laid out before they existed, and refreshes their Info.plist and pictures; or says why it cannot.
+Result<void> installSystemApps(const std::filesystem::path& deviceRoot, const std::filesystem::path& shareFolder);
 
 // The app's icon file on the host, when its bundle has one.
 std::optional<std::filesystem::path> iconFile(const std::filesystem::path& deviceRoot, const InstalledApp& app);

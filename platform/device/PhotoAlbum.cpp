@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <span>
+#include <string>
 #include <unistd.h>
 
 #include "platform/foundation/AtomicWrite.h"
@@ -17,11 +19,6 @@ namespace kt8 {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::nullopt_t fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return std::nullopt;
-}
 
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -52,11 +49,10 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 // fails rather than replaces when the name is taken: the album never shows a half file and never
 // loses one, even with two additions racing. The temporary stays locked until it is unlinked, and
 // those of additions killed halfway are removed by the next.
-std::optional<fs::path> linkUnderFreeName(const fs::path& album, const fs::path& name,
-                                          std::span<const std::uint8_t> bytes, std::string* error) {
+Result<fs::path> linkUnderFreeName(const fs::path& album, const fs::path& name, std::span<const std::uint8_t> bytes) {
     removeOrphanedTemporaries(album);
     const std::optional<WriterTemporary> temporary = createWriterTemporary(album / name);
-    if (!temporary) return fail(error, "cannot write into the album " + album.string() + ": " + std::strerror(errno));
+    if (!temporary) return Error("cannot write into the album " + album.string() + ": " + std::strerror(errno));
     const bool written = writeAll(temporary->fd, bytes);
     const int writeErrno = errno;
     std::optional<fs::path> made;
@@ -75,23 +71,23 @@ std::optional<fs::path> linkUnderFreeName(const fs::path& album, const fs::path&
     }
     ::unlink(temporary->path.c_str());
     ::close(temporary->fd);
-    if (!made) return fail(error, why.empty() ? "no free name for " + name.string() + " in the album" : why);
-    return made;
+    if (!made) return Error(why.empty() ? "no free name for " + name.string() + " in the album" : why);
+    return *made;
 }
 
 }  // namespace
 
-std::optional<fs::path> addPhotoToAlbum(const fs::path& picture, const fs::path& deviceRoot, std::string* error) {
+Result<fs::path> addPhotoToAlbum(const fs::path& picture, const fs::path& deviceRoot) {
     std::string contents;
     if (!readWholeFile(picture, gfx::kMostPictureFileBytes, contents))
-        return fail(error, "cannot read " + picture.string() + " (missing, unreadable or larger than 256 MB)");
+        return Error("cannot read " + picture.string() + " (missing, unreadable or larger than 256 MB)");
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
     // Checked at the smallest size the decoder reaches: every byte is still read, for less work.
-    if (!gfx::decodeImage(bytes, 1)) return fail(error, picture.string() + " " + gfx::whyNotDecodable(bytes));
+    if (!gfx::decodeImage(bytes, 1)) return Error(picture.string() + " " + gfx::whyNotDecodable(bytes));
     const fs::path album = deviceRoot / fs::path(kSavedPhotosFolder).relative_path();
     std::error_code ec;
-    if (!fs::is_directory(album, ec)) return fail(error, "the device at " + deviceRoot.string() + " has no photo album");
-    return linkUnderFreeName(album, albumName(picture, bytes), bytes, error);
+    if (!fs::is_directory(album, ec)) return Error("the device at " + deviceRoot.string() + " has no photo album");
+    return linkUnderFreeName(album, albumName(picture, bytes), bytes);
 }
 
 }  // namespace kt8

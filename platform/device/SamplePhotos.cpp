@@ -173,16 +173,14 @@ std::vector<std::uint8_t> encodeSamplePhoto(const SamplePhoto& photo) {
     return stored ? gfx::encodeJPEG(*stored, 90, photo.exifOrientation) : std::vector<std::uint8_t>{};
 }
 
-bool writeSamplePhotos(const std::filesystem::path& albumFolder, SamplePhotoSet set, std::string* error) {
+Result<void> writeSamplePhotos(const std::filesystem::path& albumFolder, SamplePhotoSet set) {
     for (const SamplePhoto& photo : samplePhotos(set)) {
         const std::vector<std::uint8_t> bytes = encodeSamplePhoto(photo);
-        if (bytes.empty()) {
-            if (error) *error = "cannot draw the sample photo " + photo.fileName;
-            return false;
-        }
-        if (!atomicWriteFile(albumFolder / photo.fileName, bytes, error)) return false;
+        if (bytes.empty()) return Error("cannot draw the sample photo " + photo.fileName);
+        std::string error;
+        if (!atomicWriteFile(albumFolder / photo.fileName, bytes, &error)) return Error(error);
     }
-    return true;
+    return {};
 }
 
 }  // namespace kt8

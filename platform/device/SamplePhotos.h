@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Result.h"
 #include "platform/graphics/bitmap.h"
 
 namespace kt8 {
@@ -39,7 +40,7 @@ std::optional<gfx::Bitmap> storedForOrientation(const gfx::Bitmap& shown, int ex
 // The encoded file of one sample photo; empty when it cannot be made.
 std::vector<std::uint8_t> encodeSamplePhoto(const SamplePhoto& photo);
 
-// Writes every photo of the set into `albumFolder` (a host folder); false with a reason.
-bool writeSamplePhotos(const std::filesystem::path& albumFolder, SamplePhotoSet set, std::string* error);
+// Writes every photo of the set into `albumFolder` (a host folder), or says why it cannot.
+Result<void> writeSamplePhotos(const std::filesystem::path& albumFolder, SamplePhotoSet set);
 
 }  // namespace kt8

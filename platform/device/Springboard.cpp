@@ -82,22 +82,21 @@ void Springboard::bringToFront(AppProcess* process) {
     ++generation_;
 }
 
-std::optional<std::string> Springboard::open(const std::string& name) {
+Result<void> Springboard::open(const std::string& name) {
     if (AppProcess* process = running(name)) {
-        if (process == frontApp()) return std::nullopt;
+        if (process == frontApp()) return {};
         leaveFront();
         bringToFront(process);
         process->send(Message{Kind::Foreground});
         return command("wait");
     }
     const auto app = std::ranges::find(setup_.apps, name, &InstalledApp::name);
-    if (app == setup_.apps.end()) return "no app named \"" + name + "\" is installed";
-    std::string why;
-    auto process = AppProcess::start(*app, LaunchSettings{setup_.root, setup_.modelName}, &why);
-    if (!process) return why;
+    if (app == setup_.apps.end()) return Error("no app named \"" + name + "\" is installed");
+    auto process = AppProcess::start(*app, LaunchSettings{setup_.root, setup_.modelName});
+    if (!process) return Error(process.error());
     leaveFront();
-    AppProcess* started = process.get();
-    running_.insert(running_.begin(), std::move(process));
+    AppProcess* started = process->get();
+    running_.insert(running_.begin(), std::move(*process));
     if (!isPortrait()) {
         Message turn{Kind::Turn};
         turn.number[0] = orientation_;
@@ -105,7 +104,8 @@ std::optional<std::string> Springboard::open(const std::string& name) {
     }
     showing_ = Showing::App;
     ++generation_;
-    if (!waitFor(started, setup_.launchPatience, [](const Message&) {}, [&] { return started->framesShown() > 0; }, &why)) return why;
+    if (auto shown = waitFor(started, setup_.launchPatience, [](const Message&) {}, [&] { return started->framesShown() > 0; }); !shown)
+        return shown;
     // The first frame may come before the app has taken in what it was sent with its start (a
     // turn); once it has settled, the screen shows the app as it stands.
     return command("wait");
@@ -123,14 +123,14 @@ void Springboard::showSwitcher() {
     ++generation_;
 }
 
-std::optional<std::string> Springboard::quit(const std::string& name) {
+Result<void> Springboard::quit(const std::string& name) {
     AppProcess* process = running(name);
-    if (!process) return "\"" + name + "\" is not running";
+    if (!process) return Error("\"" + name + "\" is not running");
     if (process == frontApp()) showing_ = Showing::Home;
     process->quit(kQuitPatience);
     std::erase_if(running_, [&](const auto& p) { return p.get() == process; });
     ++generation_;
-    return std::nullopt;
+    return {};
 }
 
 void Springboard::turn(int orientation) {
@@ -141,7 +141,8 @@ void Springboard::turn(int orientation) {
     for (const auto& process : running_) process->send(turn);
     layOutHome();
     ++generation_;
-    if (frontApp()) command("wait");
+    // An app that ends instead of settling has already left the screen; the device has turned all the same.
+    if (frontApp()) (void)command("wait");
 }
 
 void Springboard::touch(int finger, int phase, gfx::Point point) {
@@ -155,9 +156,11 @@ void Springboard::touch(int finger, int phase, gfx::Point point) {
         return;
     }
     if (finger != 0) return;
+    // A finger has no one to be told why an app did not open: the screen shows where the device is.
     if (showing_ == Showing::Home) {
         if (phase == protocol::kTouchBegan) homeTouchStart_ = home_->appAt(point);
-        if (phase == protocol::kTouchEnded && homeTouchStart_ && home_->appAt(point) == homeTouchStart_) open(setup_.apps[*homeTouchStart_].name);
+        if (phase == protocol::kTouchEnded && homeTouchStart_ && home_->appAt(point) == homeTouchStart_)
+            (void)open(setup_.apps[*homeTouchStart_].name);
         if (phase == protocol::kTouchEnded || phase == protocol::kTouchCancelled) homeTouchStart_.reset();
         return;
     }
@@ -171,8 +174,8 @@ void Springboard::touch(int finger, int phase, gfx::Point point) {
         if (hit.kind == SwitcherHit::Kind::Home) home();
         else if (hit.index < running_.size()) {
             const std::string name = running_[hit.index]->app().name;
-            if (hit.kind == SwitcherHit::Kind::Open) open(name);
-            else quit(name);
+            if (hit.kind == SwitcherHit::Kind::Open) (void)open(name);
+            else (void)quit(name);
         }
     }
     if (phase == protocol::kTouchEnded || phase == protocol::kTouchCancelled) switcherTouchStart_.reset();
@@ -189,23 +192,22 @@ void Springboard::scroll(gfx::Point point, gfx::Point delta) {
     front->send(scroll);
 }
 
-std::optional<std::string> Springboard::command(const std::string& line) {
+Result<void> Springboard::command(const std::string& line) {
     AppProcess* front = frontApp();
-    if (!front) return std::string("no app is in front");
+    if (!front) return Error("no app is in front");
     Message message{Kind::Command};
     message.serial = ++serial_;
     message.text = line;
     front->send(message);
-    std::optional<std::string> failure;
+    Result<void> outcome;
     bool answered = false;
-    std::string why;
     const auto onMessage = [&](const Message& m) {
         if (m.kind != Kind::CommandDone || m.serial != message.serial) return;
         answered = true;
-        if (!m.number[0]) failure = m.text;
+        if (!m.number[0]) outcome = Error(m.text);
     };
-    if (!waitFor(front, setup_.answerPatience, onMessage, [&] { return answered; }, &why)) return why;
-    return failure;
+    if (auto done = waitFor(front, setup_.answerPatience, onMessage, [&] { return answered; }); !done) return done;
+    return outcome;
 }
 
 void Springboard::playInFront(const std::string& line) {
@@ -217,21 +219,21 @@ void Springboard::playInFront(const std::string& line) {
     }
 }
 
-bool Springboard::waitFor(AppProcess* process, std::chrono::milliseconds patience, const std::function<void(const Message&)>& onMessage,
-                          const std::function<bool()>& finished, std::string* why) {
+Result<void> Springboard::waitFor(AppProcess* process, std::chrono::milliseconds patience,
+                                  const std::function<void(const Message&)>& onMessage, const std::function<bool()>& finished) {
     const auto end = std::chrono::steady_clock::now() + patience;
     while (true) {
         const std::uint32_t framesBefore = process->framesShown();
         process->readMessages(onMessage);
         if (process->framesShown() != framesBefore) ++generation_;
-        if (finished()) return true;
+        if (finished()) return {};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (process->state() == AppProcess::State::Running && left.count() <= 0)
             process->kill("stopped answering for " + std::to_string(patience.count() / 1000) + " s");
         if (process->state() != AppProcess::State::Running) {
-            if (why) *why = "the app " + process->app().name + " " + process->endReason();
+            Error why("the app " + process->app().name + " " + process->endReason());
             ended(process);
-            return false;
+            return why;
         }
         pollfd watch{process->socket(), POLLIN, 0};
         ::poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));

@@ -16,6 +16,7 @@
 #include "platform/device/AppSwitcher.h"
 #include "platform/device/HomeScreen.h"
 #include "platform/device/InstalledApps.h"
+#include "platform/foundation/Result.h"
 #include "platform/graphics/bitmap.h"
 
 namespace kt8::device {
@@ -51,11 +52,11 @@ public:
 
     // Opens the named app, or brings it back if it runs; waits for its first frame. Answers why
     // it could not.
-    std::optional<std::string> open(const std::string& name);
+    Result<void> open(const std::string& name);
     void home();
     void showSwitcher();
     // Ends the named app's process; answers why it could not.
-    std::optional<std::string> quit(const std::string& name);
+    Result<void> quit(const std::string& name);
     // 1 portrait, 3 landscape. The front app lays itself out again before this returns.
     void turn(int orientation);
 
@@ -64,7 +65,7 @@ public:
     void scroll(gfx::Point point, gfx::Point delta);
     // Plays one script line in the front app and waits for its answer; the screen shows its
     // outcome when this returns.
-    std::optional<std::string> command(const std::string& line);
+    Result<void> command(const std::string& line);
     // Sends a script line to the front app without waiting for its answer, as the window does
     // with text typed on the host's keyboard.
     void playInFront(const std::string& line);
@@ -90,10 +91,10 @@ private:
     void bringToFront(AppProcess* process);
     void leaveFront();
     void ended(AppProcess* process);
-    // Reads `process`'s messages until `finished` says yes; false when the app ended or did not
-    // get there in time, in which case it is gone and `why` says so.
-    bool waitFor(AppProcess* process, std::chrono::milliseconds patience, const std::function<void(const protocol::Message&)>& onMessage,
-                 const std::function<bool()>& finished, std::string* why);
+    // Reads `process`'s messages until `finished` says yes; fails when the app ended or did not
+    // get there in time, in which case it is gone and the reason says so.
+    Result<void> waitFor(AppProcess* process, std::chrono::milliseconds patience,
+                         const std::function<void(const protocol::Message&)>& onMessage, const std::function<bool()>& finished);
     std::optional<gfx::Bitmap> iconOf(const InstalledApp& app) const;
     // The home screen for the screen as it is held now; laid out again when the device turns.
     void layOutHome();

@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
     const fs::path root = fs::absolute(*device);
     kt8::setDeviceRoot(root);
     const fs::path build = kt8::cli::buildLibFolder().parent_path();
-    std::string error;
-    if (!kt8::device::installSystemApps(root, build / "share", &error)) return kt8::cli::fail(error);
+    if (const auto installed = kt8::device::installSystemApps(root, build / "share"); !installed)
+        return kt8::cli::fail(installed.error());
 
     kt8::device::DeviceSetup setup;
     setup.root = root;
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     setup.apps = kt8::device::installedApps(root, build / "bin", info->dataModel);
     kt8::device::Springboard springboard(std::move(setup));
     if (!first.empty()) {
-        if (auto why = springboard.open(first)) std::cerr << "kt8-device: cannot open " << first << ": " << *why << "\n";
+        if (const auto opened = springboard.open(first); !opened)
+            std::cerr << "kt8-device: cannot open " << first << ": " << opened.error() << "\n";
     }
     if (!script) return kt8::device::runDeviceWindow(springboard);
     std::error_code ec;

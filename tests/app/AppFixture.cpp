@@ -15,25 +15,12 @@ namespace kt8::test {
 
 namespace fs = std::filesystem;
 
-void SettingsApp::SetUp() { makeDeviceRoot(); }
-
-void SettingsApp::TearDown() {
-    quit();
-    removeDeviceRoot();
-}
-
-void SettingsApp::startOverOnAFreshDevice() {
-    quit();
-    removeDeviceRoot();
-    makeDeviceRoot();
-}
-
-void SettingsApp::makeDeviceRoot() {
+void SettingsApp::SetUp() {
     std::string pattern = (fs::temp_directory_path() / "kt8-app-XXXXXX").string();
     ASSERT_TRUE(::mkdtemp(pattern.data()));
     root_ = pattern;
-    std::string error;
-    ASSERT_TRUE(createDevice(root_, DeviceInfo{DeviceModel::Phone, 32}, InstallSources{KT8_LIB_DIR}, &error)) << error;
+    const auto created = createDevice(root_, DeviceInfo{DeviceModel::Phone, 32}, InstallSources{KT8_LIB_DIR});
+    ASSERT_TRUE(created) << created.error();
     setDeviceRoot(root_);
     configureScreen(ScreenTraits{});
 }
@@ -50,7 +37,8 @@ void SettingsApp::relaunch() {
     launch();
 }
 
-void SettingsApp::removeDeviceRoot() {
+void SettingsApp::TearDown() {
+    quit();
     std::error_code ec;
     fs::remove_all(root_, ec);
 }

@@ -17,6 +17,7 @@
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/system/DeviceProtocol.h"
+#include "tests/support/ResultAssertions.h"
 #include "tests/support/TestDevice.h"
 
 namespace {
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using kt8::device::Showing;
 using kt8::device::Springboard;
+using kt8::test::succeeded;
 
 // Patience for a loaded machine; the loops that use it stop as soon as they see what they wait for.
 constexpr auto kPatience = 30s;
@@ -68,8 +70,8 @@ std::string programOf(pid_t pid) {
 class DeviceProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(kt8::device::installSystemApps(device.root(), KT8_SHARE_FOLDER, &error)) << error;
+        const auto installed = kt8::device::installSystemApps(device.root(), KT8_SHARE_FOLDER);
+        ASSERT_TRUE(installed) << installed.error();
         for (const Misbehaving& app : kMisbehavingApps) {
             const std::string bundle = "/Applications/" + std::string(app.behaviour) + ".app";
             fs::create_directories(device.hostPath(bundle));
@@ -125,10 +127,10 @@ protected:
     // After an app's end: the home screen shows, and the device still opens apps.
     static void expectTheDeviceCarriesOn(Springboard& springboard) {
         EXPECT_EQ(springboard.showing(), Showing::Home);
-        EXPECT_EQ(springboard.open("Keytint8Settings"), std::nullopt);
+        EXPECT_TRUE(succeeded(springboard.open("Keytint8Settings")));
         ASSERT_TRUE(springboard.frontApp());
         EXPECT_TRUE(alive(springboard.frontApp()->pid()));
-        EXPECT_EQ(springboard.command("wait"), std::nullopt);
+        EXPECT_TRUE(succeeded(springboard.command("wait")));
     }
 
     kt8::test::TestDevice device{32};
@@ -136,8 +138,8 @@ protected:
 
 TEST_F(DeviceProcessTest, TheSettingsAppAndNotesRunInProcessesOfTheirOwn) {
     auto springboard = startDevice();
-    ASSERT_EQ(springboard->open("Keytint8Settings"), std::nullopt);
-    ASSERT_EQ(springboard->open("Notes"), std::nullopt);
+    ASSERT_TRUE(succeeded(springboard->open("Keytint8Settings")));
+    ASSERT_TRUE(succeeded(springboard->open("Notes")));
     const auto running = springboard->runningApps();
     ASSERT_EQ(running.size(), 2u);
     EXPECT_EQ(running[0]->app().name, "Notes");
@@ -151,29 +153,31 @@ TEST_F(DeviceProcessTest, TheSettingsAppAndNotesRunInProcessesOfTheirOwn) {
     EXPECT_EQ(programOf(notes), "Notes32");
     EXPECT_EQ(programOf(settings), "Keytint8Settings");
     // Each answers for itself once in front.
-    EXPECT_EQ(springboard->command("wait"), std::nullopt);
-    ASSERT_EQ(springboard->open("Keytint8Settings"), std::nullopt);
+    EXPECT_TRUE(succeeded(springboard->command("wait")));
+    ASSERT_TRUE(succeeded(springboard->open("Keytint8Settings")));
     EXPECT_EQ(springboard->frontApp()->pid(), settings);
-    EXPECT_EQ(springboard->command("wait"), std::nullopt);
+    EXPECT_TRUE(succeeded(springboard->command("wait")));
 }
 
 TEST_F(DeviceProcessTest, QuittingAnAppEndsItsProcessWhetherInFrontOrNot) {
     auto springboard = startDevice();
-    ASSERT_EQ(springboard->open("Keytint8Settings"), std::nullopt);
+    ASSERT_TRUE(succeeded(springboard->open("Keytint8Settings")));
     const pid_t settings = springboard->frontApp()->pid();
-    ASSERT_EQ(springboard->open("Notes"), std::nullopt);
+    ASSERT_TRUE(succeeded(springboard->open("Notes")));
     const pid_t notes = springboard->frontApp()->pid();
 
-    EXPECT_EQ(springboard->quit("Keytint8Settings"), std::nullopt);
+    EXPECT_TRUE(succeeded(springboard->quit("Keytint8Settings")));
     EXPECT_TRUE(gone(settings));
     EXPECT_EQ(springboard->showing(), Showing::App) << "quitting an app behind Notes took Notes off the screen";
     EXPECT_TRUE(alive(notes));
 
-    EXPECT_EQ(springboard->quit("Notes"), std::nullopt);
+    EXPECT_TRUE(succeeded(springboard->quit("Notes")));
     EXPECT_TRUE(gone(notes));
     EXPECT_EQ(springboard->showing(), Showing::Home);
     EXPECT_TRUE(springboard->runningApps().empty());
-    EXPECT_EQ(springboard->quit("Notes"), "\"Notes\" is not running");
+    const auto notRunning = springboard->quit("Notes");
+    ASSERT_FALSE(notRunning);
+    EXPECT_EQ(notRunning.error(), "\"Notes\" is not running");
 }
 
 // How an app is brought to its crash: by the script (its answer is awaited), or by a finger the
@@ -200,15 +204,15 @@ TEST_F(DeviceProcessTest, AnAppThatCrashesSendsTheDeviceHomeAndIsLoggedOnce) {
         const std::size_t loggedBefore = logLines(c.app, crash).size();
         const auto opened = springboard->open(c.app);
         if (c.trigger == Trigger::Launch) {
-            ASSERT_TRUE(opened);
-            EXPECT_EQ(*opened, "the app " + std::string(c.app) + " " + crash + strsignal(c.signal) + ")");
+            ASSERT_FALSE(opened);
+            EXPECT_EQ(opened.error(), "the app " + std::string(c.app) + " " + crash + strsignal(c.signal) + ")");
         } else {
-            ASSERT_EQ(opened, std::nullopt);
+            ASSERT_TRUE(succeeded(opened));
             const pid_t pid = springboard->frontApp()->pid();
             if (c.trigger == Trigger::ScriptTap) {
-                const auto failure = springboard->command(kTapTheCentre);
-                ASSERT_TRUE(failure);
-                EXPECT_NE(failure->find(crash), std::string::npos) << *failure;
+                const auto tapped = springboard->command(kTapTheCentre);
+                ASSERT_FALSE(tapped);
+                EXPECT_NE(tapped.error().find(crash), std::string::npos) << tapped.error();
             } else {
                 tapScreen(*springboard);
                 ASSERT_TRUE(pumpUntil(*springboard, [&] { return springboard->showing() == Showing::Home; }));
@@ -228,12 +232,12 @@ TEST_F(DeviceProcessTest, AnAppThatStopsAnsweringIsEndedAfterItsBound) {
         SCOPED_TRACE(throughTheScript ? "a script's tap" : "the window's tap");
         auto springboard = startDevice(kShortAnswerPatience);
         const std::size_t loggedBefore = logLines("Sleeper", "stopped answering").size();
-        ASSERT_EQ(springboard->open("Sleeper"), std::nullopt);
+        ASSERT_TRUE(succeeded(springboard->open("Sleeper")));
         const pid_t pid = springboard->frontApp()->pid();
         if (throughTheScript) {
-            const auto failure = springboard->command(kTapTheCentre);
-            ASSERT_TRUE(failure);
-            EXPECT_EQ(*failure, "the app Sleeper stopped answering for 3 s");
+            const auto tapped = springboard->command(kTapTheCentre);
+            ASSERT_FALSE(tapped);
+            EXPECT_EQ(tapped.error(), "the app Sleeper stopped answering for 3 s");
         } else {
             tapScreen(*springboard);
             ASSERT_TRUE(pumpUntil(*springboard, [&] { return springboard->showing() == Showing::Home; }, true));
@@ -248,7 +252,7 @@ TEST_F(DeviceProcessTest, AnAppThatStopsAnsweringIsEndedAfterItsBound) {
 // holds before it reads again; the app is slow, not gone.
 TEST_F(DeviceProcessTest, AnAppBusyForAMomentOutlastsTheFingersSentMeanwhile) {
     auto springboard = startDevice();
-    ASSERT_EQ(springboard->open("Dawdler"), std::nullopt);
+    ASSERT_TRUE(succeeded(springboard->open("Dawdler")));
     const pid_t pid = springboard->frontApp()->pid();
     tapScreen(*springboard);
     springboard->touch(0, kt8::protocol::kTouchBegan, {10, 10});
@@ -262,15 +266,15 @@ TEST_F(DeviceProcessTest, AnAppBusyForAMomentOutlastsTheFingersSentMeanwhile) {
     EXPECT_TRUE(green()) << "the busy app was ended";
     EXPECT_TRUE(alive(pid));
     EXPECT_TRUE(logLines("Dawdler", "").empty()) << logLines("Dawdler", "").front();
-    EXPECT_EQ(springboard->command("wait"), std::nullopt);
+    EXPECT_TRUE(succeeded(springboard->command("wait")));
 }
 
 TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
     auto springboard = startDevice();
-    ASSERT_EQ(springboard->open("Babbler"), std::nullopt);
+    ASSERT_TRUE(succeeded(springboard->open("Babbler")));
     const pid_t pid = springboard->frontApp()->pid();
-    ASSERT_EQ(springboard->command(kTapTheCentre), std::nullopt);
-    EXPECT_EQ(springboard->command("wait"), std::nullopt);
+    ASSERT_TRUE(succeeded(springboard->command(kTapTheCentre)));
+    EXPECT_TRUE(succeeded(springboard->command("wait")));
     ASSERT_TRUE(springboard->frontApp());
     EXPECT_EQ(springboard->frontApp()->pid(), pid);
     EXPECT_TRUE(alive(pid));
@@ -302,7 +306,7 @@ TEST_F(DeviceProcessTest, TheHomeScreenAndTheSwitcherFollowAFinger) {
     for (const auto& app : apps) icons.push_back({app.name, std::nullopt});
     home.setApps(std::move(icons));
 
-    ASSERT_EQ(springboard->open("Keytint8Settings"), std::nullopt);
+    ASSERT_TRUE(succeeded(springboard->open("Keytint8Settings")));
     springboard->home();
     tapAt(centreOf(*home.iconFrame(notes)));
     ASSERT_TRUE(springboard->frontApp());

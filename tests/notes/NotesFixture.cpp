@@ -35,8 +35,8 @@ public:
         std::string pattern = (fs::temp_directory_path() / "kt8-notes-XXXXXX").string();
         ASSERT_TRUE(::mkdtemp(pattern.data()));
         root_ = pattern;
-        std::string error;
-        ASSERT_TRUE(createDevice(root_, DeviceInfo{DeviceModel::Phone, KT8_DATA_MODEL}, InstallSources{KT8_LIB_DIR}, &error)) << error;
+        const auto created = createDevice(root_, DeviceInfo{DeviceModel::Phone, KT8_DATA_MODEL}, InstallSources{KT8_LIB_DIR});
+        ASSERT_TRUE(created) << created.error();
         setDeviceRoot(root_);
         configureScreen(ScreenTraits{});
 

@@ -51,10 +51,12 @@ std::optional<fs::path> resolveDevice(const std::optional<std::string>& given) {
         }
         return fs::path(*given);
     }
-    std::string error;
-    auto device = kt8::defaultDevice(installSources(), &error);
-    if (!device) kt8::cli::fail("cannot lay out the default device: " + error);
-    return device;
+    auto device = kt8::defaultDevice(installSources());
+    if (!device) {
+        kt8::cli::fail("cannot lay out the default device: " + device.error());
+        return std::nullopt;
+    }
+    return *device;
 }
 
 int deviceCreate(kt8::cli::Arguments& args) {
@@ -74,8 +76,7 @@ int deviceCreate(kt8::cli::Arguments& args) {
         else if (option == "--model" && kt8::deviceModelNamed(*value)) info.model = *kt8::deviceModelNamed(*value);
         else return kt8::cli::fail("bad option " + option + " " + *value);
     }
-    std::string error;
-    if (!kt8::createDevice(root, info, installSources(), &error, photos)) return kt8::cli::fail(error);
+    if (const auto created = kt8::createDevice(root, info, installSources(), photos); !created) return kt8::cli::fail(created.error());
     std::cout << "device laid out at " << root.string() << " (" << kt8::traitsOf(info.model).name << ", " << info.dataModel << "-bit)\n";
     return 0;
 }
@@ -134,9 +135,8 @@ int deviceAddPhoto(kt8::cli::Arguments& args) {
     if (!file) return kt8::cli::fail("usage: kt8 device add-photo FILE [--device DIR]");
     const auto root = resolveDevice(device);
     if (!root) return 2;
-    std::string error;
-    const auto added = kt8::addPhotoToAlbum(*file, *root, &error);
-    if (!added) return kt8::cli::fail(error);
+    const auto added = kt8::addPhotoToAlbum(*file, *root);
+    if (!added) return kt8::cli::fail(added.error());
     std::cout << "added " << added->string() << "\n";
     return 0;
 }
@@ -198,8 +198,7 @@ int tour(const DeviceOptions& options) {
     const fs::path device = fs::path(folder) / "device";
     kt8::DeviceInfo info;
     if (options.model) info.model = *kt8::deviceModelNamed(*options.model);
-    std::string error;
-    if (!kt8::createDevice(device, info, installSources(), &error)) return kt8::cli::fail(error);
+    if (const auto created = kt8::createDevice(device, info, installSources()); !created) return kt8::cli::fail(created.error());
     DeviceOptions played = options;
     played.script = (kt8::cli::buildLibFolder().parent_path() / "bin" / "tour.kt8script").string();
     std::cout << "no display: playing the tour " << *played.script << " on a device of its own\nscreenshots: " << folder << "\n" << std::flush;
