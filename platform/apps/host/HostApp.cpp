@@ -26,7 +26,7 @@ std::string HostApp::globalisSwitchJSON() const {
     return "null";
 }
 
-std::optional<std::string> HostApp::build(const BuildRequest& request, std::string* error) {
+Result<std::string> HostApp::build(const BuildRequest& request) {
     NSAutoreleasePool pool;
     std::vector<std::string> logLines;
     BuiltKeyboard keyboard;
@@ -38,11 +38,9 @@ std::optional<std::string> HostApp::build(const BuildRequest& request, std::stri
     if (request.screenshot) {
         auto pixels = renderView(keyboard.keyboard.get(), traits_.scale);
         const std::vector<std::uint8_t> png = pixels ? gfx::encodePNG(*pixels) : std::vector<std::uint8_t>{};
-        if (png.empty()) {
-            if (error) *error = "cannot render the keyboard";
-            return std::nullopt;
-        }
-        if (!atomicWriteFile(*request.screenshot, png, error)) return std::nullopt;
+        if (png.empty()) return Error("cannot render the keyboard");
+        std::string error;
+        if (!atomicWriteFile(*request.screenshot, png, &error)) return Error(error);
     }
 
     std::string log;

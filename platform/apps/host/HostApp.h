@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/device/DeviceModel.h"
+#include "platform/foundation/Result.h"
 #include "platform/system/LibraryLoader.h"
 
 namespace kt8 {
@@ -28,8 +29,8 @@ class HostApp {
 public:
     explicit HostApp(const HostOptions& options);
 
-    // One keyboard build: the JSON line, or nothing with a reason when the screenshot fails.
-    std::optional<std::string> build(const BuildRequest& request, std::string* error);
+    // One keyboard build: the JSON line, or why the screenshot failed.
+    Result<std::string> build(const BuildRequest& request);
 
     const std::vector<LoadedLibrary>& libraries() const { return libraries_; }
 

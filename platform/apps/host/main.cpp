@@ -21,9 +21,8 @@ std::optional<int> orientationNamed(std::string_view name) {
 }
 
 int runBuild(kt8::HostApp& app, const kt8::BuildRequest& request) {
-    std::string error;
-    auto json = app.build(request, &error);
-    if (!json) return kt8::cli::fail(error);
+    const auto json = app.build(request);
+    if (!json) return kt8::cli::fail(json.error());
     std::cout << *json << std::endl;
     return 0;
 }
