@@ -43,20 +43,15 @@ constexpr const char* kSettingsUsage =
 
 kt8::InstallSources installSources() { return {kt8::cli::buildLibFolder()}; }
 
-std::optional<fs::path> resolveDevice(const std::optional<std::string>& given) {
+kt8::Result<fs::path> resolveDevice(const std::optional<std::string>& given) {
     if (given) {
-        if (!kt8::readDeviceInfo(*given)) {
-            kt8::cli::fail("no device at " + *given + " (make one with: kt8 device create " + *given + ")");
-            return std::nullopt;
-        }
+        if (!kt8::readDeviceInfo(*given))
+            return kt8::Error("no device at " + *given + " (make one with: kt8 device create " + *given + ")");
         return fs::path(*given);
     }
     auto device = kt8::defaultDevice(installSources());
-    if (!device) {
-        kt8::cli::fail("cannot lay out the default device: " + device.error());
-        return std::nullopt;
-    }
-    return *device;
+    if (!device) return kt8::Error("cannot lay out the default device: " + device.error());
+    return device;
 }
 
 int deviceCreate(kt8::cli::Arguments& args) {
@@ -106,7 +101,7 @@ int host(kt8::cli::Arguments& args) {
         }
     }
     const auto root = resolveDevice(device);
-    if (!root) return 2;
+    if (!root) return kt8::cli::fail(root.error());
     const int dataModel = kt8::readDeviceInfo(*root)->dataModel;
     if (arch && *arch != "32" && *arch != "64") return kt8::cli::fail("--arch is 32 or 64");
     // The device's hook library is built for its own data model; a host of the other model
@@ -134,7 +129,7 @@ int deviceAddPhoto(kt8::cli::Arguments& args) {
     }
     if (!file) return kt8::cli::fail("usage: kt8 device add-photo FILE [--device DIR]");
     const auto root = resolveDevice(device);
-    if (!root) return 2;
+    if (!root) return kt8::cli::fail(root.error());
     const auto added = kt8::addPhotoToAlbum(*file, *root);
     if (!added) return kt8::cli::fail(added.error());
     std::cout << "added " << added->string() << "\n";
@@ -210,7 +205,7 @@ int run(kt8::cli::Arguments& args) {
     if (!options) return 2;
     if (!options->script && !haveDisplay()) return tour(*options);
     const auto root = resolveDevice(options->device);
-    if (!root) return 2;
+    if (!root) return kt8::cli::fail(root.error());
     return startDevice(*root, *options);
 }
 
@@ -222,7 +217,7 @@ int settings(kt8::cli::Arguments& args) {
         return 2;
     }
     const auto root = resolveDevice(options->device);
-    if (!root) return 2;
+    if (!root) return kt8::cli::fail(root.error());
     return startDevice(*root, *options);
 }
 
