@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/foundation/Result.h"
+
 namespace kt8::script {
 
 std::string Failure::message() const {
@@ -17,7 +19,8 @@ struct Token {
 };
 
 // Splits a line into words and quoted texts; a `#` outside quotes ends the line.
-bool tokenize(std::string_view line, std::vector<Token>& tokens, std::string& reason) {
+Result<std::vector<Token>> tokenize(std::string_view line) {
+    std::vector<Token> tokens;
     std::size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
@@ -38,34 +41,23 @@ bool tokenize(std::string_view line, std::vector<Token>& tokens, std::string& re
                     break;
                 }
                 if (q == '\\') {
-                    if (i == line.size() || (line[i] != '"' && line[i] != '\\' && line[i] != 'n')) {
-                        reason = "only \\\", \\\\ and \\n may follow a backslash";
-                        return false;
-                    }
+                    if (i == line.size() || (line[i] != '"' && line[i] != '\\' && line[i] != 'n'))
+                        return Error("only \\\", \\\\ and \\n may follow a backslash");
                     const char escaped = line[i++];
                     token.text.push_back(escaped == 'n' ? '\n' : escaped);
                 } else {
                     token.text.push_back(q);
                 }
             }
-            if (!closed) {
-                reason = "unterminated quoted text";
-                return false;
-            }
-            if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '#') {
-                reason = "a space must follow quoted text";
-                return false;
-            }
+            if (!closed) return Error("unterminated quoted text");
+            if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '#') return Error("a space must follow quoted text");
         } else {
             while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '#' && line[i] != '"') token.text.push_back(line[i++]);
-            if (i < line.size() && line[i] == '"') {
-                reason = "a quote inside a word";
-                return false;
-            }
+            if (i < line.size() && line[i] == '"') return Error("a quote inside a word");
         }
         tokens.push_back(std::move(token));
     }
-    return true;
+    return tokens;
 }
 
 std::optional<double> number(std::string_view text) {
@@ -284,21 +276,22 @@ Parsed parse(std::string_view source) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
-        std::vector<Token> tokens;
+        auto tokens = tokenize(line);
         std::string reason;
         std::optional<Action> parsedAction;
-        if (tokenize(line, tokens, reason)) {
-            if (tokens.empty()) continue;
-            if (tokens.front().quoted) {
-                reason = "a line starts with a command";
-            } else {
-                const std::string verb = tokens.front().text;
-                tokens.erase(tokens.begin());
-                Arguments args(std::move(tokens));
-                parsedAction = action(verb, args);
-                if (parsedAction && !args.end()) parsedAction.reset();
-                if (!parsedAction) reason = args.reason();
-            }
+        if (!tokens) {
+            reason = tokens.error();
+        } else if (tokens->empty()) {
+            continue;
+        } else if (tokens->front().quoted) {
+            reason = "a line starts with a command";
+        } else {
+            const std::string verb = tokens->front().text;
+            tokens->erase(tokens->begin());
+            Arguments args(std::move(*tokens));
+            parsedAction = action(verb, args);
+            if (parsedAction && !args.end()) parsedAction.reset();
+            if (!parsedAction) reason = args.reason();
         }
         if (!parsedAction) {
             parsed.commands.clear();
