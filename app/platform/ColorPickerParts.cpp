@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
-#include "platform/graphics/canvas.h"
-#include "platform/uikit/UIKitBridge.h"
+#include "platform/cg/CGContext.h"
+#include "platform/uikit/UIGraphics.h"
+#include "platform/uikit/UIScreen.h"
 
 KT8_OBJC_CLASS_IMPL(ColorPickerPart, UIControl)
 KT8_OBJC_CLASS_IMPL(ColorWheelView, ColorPickerPart)
@@ -14,13 +17,21 @@ KT8_OBJC_CLASS_IMPL(ColorSwatchView, ColorPickerPart)
 
 namespace {
 
-using kt8::gfx::Canvas;
-using kt8::gfx::Color;
-using kt8::gfx::Rect;
-
 constexpr float kTwoPi = 6.28318530717958647692f;
 
-Color rgbOf(const HSBColor& hsb) { return kt8::toGfx(colorFromHSB(hsb)); }
+struct RGBA {
+    CGFloat red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+RGBA componentsOf(const UIColor* color) {
+    RGBA c;
+    if (color) color->getRed(&c.red, &c.green, &c.blue, &c.alpha);
+    return c;
+}
+
+RGBA rgbOf(const HSBColor& hsb) { return componentsOf(colorFromHSB(hsb)); }
+
+void setFill(CGContextRef context, const RGBA& c) { CGContextSetRGBFillColor(context, c.red, c.green, c.blue, c.alpha); }
 
 // A finger may lift somewhere it never moved to; that last stretch counts too.
 bool liftedElsewhere(const UIView* view, const UITouchSet& touches) {
@@ -31,24 +42,36 @@ bool liftedInside(const UIView* view, const UITouchSet& touches) {
     return !touches.empty() && view->pointInside(touches.front()->locationInView(view), nullptr);
 }
 
-void fillCircle(Canvas& canvas, double cx, double cy, double radius, const Color& color) {
-    canvas.fillRoundedRect({cx - radius, cy - radius, 2 * radius, 2 * radius}, radius, color);
+void fillCircle(CGContextRef context, double cx, double cy, double radius, const RGBA& color) {
+    setFill(context, color);
+    CGContextFillEllipseInRect(context, CGRectMake(cx - radius, cy - radius, 2 * radius, 2 * radius));
+}
+
+void fillRoundedRect(CGContextRef context, CGRect rect, CGFloat radius, const RGBA& color) {
+    CGPathRef path = CGPathCreateWithRoundedRect(rect, radius, radius, nullptr);
+    setFill(context, color);
+    CGContextAddPath(context, path);
+    CGContextFillPath(context);
+    CGPathRelease(path);
 }
 
 // Grey and white squares, so that a transparent colour shows as such.
-void fillCheckerboard(Canvas& canvas, const Rect& r, double square) {
-    canvas.fillRect(r, {1, 1, 1, 1});
-    canvas.save();
-    canvas.clipToRect(r);
-    for (int row = 0; row * square < r.height; ++row)
-        for (int col = row % 2; col * square < r.width; col += 2)
-            canvas.fillRect({r.x + col * square, r.y + row * square, square, square}, {0.8, 0.8, 0.8, 1});
-    canvas.restore();
+void fillCheckerboard(CGContextRef context, CGRect r, double square) {
+    setFill(context, {1, 1, 1, 1});
+    CGContextFillRect(context, r);
+    CGContextSaveGState(context);
+    CGContextClipToRect(context, r);
+    setFill(context, {0.8, 0.8, 0.8, 1});
+    const double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
+    for (int row = 0; row * square < h; ++row)
+        for (int col = row % 2; col * square < w; col += 2)
+            CGContextFillRect(context, CGRectMake(x + col * square, y + row * square, square, square));
+    CGContextRestoreGState(context);
 }
 
-std::optional<kt8::gfx::Bitmap> makeWheel(int side) {
-    auto wheel = kt8::gfx::Bitmap::create(side, side);
-    if (!wheel) return std::nullopt;
+// The wheel as an image `side` pixels square, red to the right, its rim one pixel of ramp.
+CGImageRef makeWheel(int side) {
+    std::vector<std::uint8_t> rgba(std::size_t(side) * std::size_t(side) * 4, 0);
     const float radius = side / 2.0f;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
@@ -59,11 +82,19 @@ std::optional<kt8::gfx::Bitmap> makeWheel(int side) {
             if (coverage <= 0) continue;
             float hue = std::atan2(dy, dx) / kTwoPi;
             if (hue < 0) hue += 1;
-            const Color c = rgbOf({hue, std::min(1.0f, distance / radius), 1, 1});
-            wheel->setPixel(x, y, {static_cast<std::uint8_t>(std::lround(c.red * 255)), static_cast<std::uint8_t>(std::lround(c.green * 255)),
-                                   static_cast<std::uint8_t>(std::lround(c.blue * 255)), static_cast<std::uint8_t>(std::lround(coverage * 255))});
+            const RGBA c = rgbOf({hue, std::min(1.0f, distance / radius), 1, 1});
+            std::uint8_t* pixel = &rgba[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 4];
+            for (const CGFloat component : {c.red, c.green, c.blue})
+                *pixel++ = static_cast<std::uint8_t>(std::lround(double(component) * 255));
+            *pixel = static_cast<std::uint8_t>(std::lround(coverage * 255));
         }
     }
+    CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, rgba.data(), rgba.size(), nullptr);
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    CGImageRef wheel = CGImageCreate(std::size_t(side), std::size_t(side), 8, 32, std::size_t(side) * 4, space,
+                                     kCGImageAlphaLast, provider, nullptr, false, kCGRenderingIntentDefault);
+    CGColorSpaceRelease(space);
+    CGDataProviderRelease(provider);
     return wheel;
 }
 
@@ -84,23 +115,30 @@ void ColorPickerTrackingPart::touchesEnded(const UITouchSet& touches, UIEvent* e
     if (liftedElsewhere(this, touches)) follow(touches.front()->locationInView(this));
 }
 
-void ColorWheelView::drawContent(Canvas& canvas) const {
+void ColorWheelView::drawRect(CGRect) const {
+    CGContextRef context = UIGraphicsGetCurrentContext();
     const CGRect b = bounds();
     const double side = std::min(double(b.size.width), double(b.size.height));
-    const int pixels = static_cast<int>(std::lround(side * canvas.deviceScale()));
+    const int pixels = static_cast<int>(std::lround(side * double(UIScreen::mainScreen()->scale())));
     if (pixels <= 0) return;
-    if (!pixels_ || pixels_->width() != pixels) pixels_ = makeWheel(pixels);
+    if (!pixels_ || CGImageGetWidth(pixels_) != std::size_t(pixels)) pixels_ = makeWheel(pixels);
     if (!pixels_) return;
-    const Rect area{(double(b.size.width) - side) / 2, (double(b.size.height) - side) / 2, side, side};
-    canvas.drawBitmap(*pixels_, area);
+    const CGRect area = CGRectMake((double(b.size.width) - side) / 2, (double(b.size.height) - side) / 2, side, side);
+    // An image goes in with its first row at the rectangle's larger y: turn the context over.
+    CGContextSaveGState(context);
+    CGContextTranslateCTM(context, 0, area.origin.y + area.size.height);
+    CGContextScaleCTM(context, 1, -1);
+    CGContextDrawImage(context, CGRectMake(area.origin.x, 0, side, side), pixels_);
+    CGContextRestoreGState(context);
     if (!picker()) return;
     const HSBColor& hsb = picker()->hsb();
+    const double cx = double(area.origin.x) + side / 2, cy = double(area.origin.y) + side / 2;
     // Brightness darkens the whole wheel instead of recomputing its pixels.
-    fillCircle(canvas, area.x + side / 2, area.y + side / 2, side / 2, {0, 0, 0, 1 - double(hsb.brightness)});
+    fillCircle(context, cx, cy, side / 2, {0, 0, 0, CGFloat(1 - double(hsb.brightness))});
     const double angle = double(hsb.hue) * kTwoPi, reach = double(hsb.saturation) * side / 2;
-    const double mx = area.x + side / 2 + std::cos(angle) * reach, my = area.y + side / 2 - std::sin(angle) * reach;
-    fillCircle(canvas, mx, my, 9, {1, 1, 1, 1});
-    fillCircle(canvas, mx, my, 6.5, rgbOf({hsb.hue, hsb.saturation, hsb.brightness, 1}));
+    const double mx = cx + std::cos(angle) * reach, my = cy - std::sin(angle) * reach;
+    fillCircle(context, mx, my, 9, {1, 1, 1, 1});
+    fillCircle(context, mx, my, 6.5, rgbOf({hsb.hue, hsb.saturation, hsb.brightness, 1}));
 }
 
 void ColorWheelView::follow(CGPoint point) {
@@ -116,34 +154,40 @@ void ColorWheelView::follow(CGPoint point) {
     picker()->pickHSB(hsb);
 }
 
-void ColorSliderView::drawContent(Canvas& canvas) const {
+void ColorSliderView::drawRect(CGRect) const {
     if (!picker()) return;
+    CGContextRef context = UIGraphicsGetCurrentContext();
     const CGRect b = bounds();
     const double w = double(b.size.width), h = double(b.size.height);
-    const Rect track{0, h * 0.2, w, h * 0.6};
+    const CGRect track = CGRectMake(0, h * 0.2, w, h * 0.6);
     const HSBColor& hsb = picker()->hsb();
-    Color from, to;
+    RGBA from, to;
     double value;
     if (channel_ == Channel::Brightness) {
         from = {0, 0, 0, 1};
         to = rgbOf({hsb.hue, hsb.saturation, 1, 1});
         value = hsb.brightness;
     } else {
-        fillCheckerboard(canvas, track, track.height / 2);
+        fillCheckerboard(context, track, double(track.size.height) / 2);
         to = rgbOf({hsb.hue, hsb.saturation, hsb.brightness, 1});
         from = {to.red, to.green, to.blue, 0};
         value = hsb.alpha;
     }
-    const kt8::gfx::GradientStop stops[] = {{0, from}, {1, to}};
-    // The canvas grades from top to bottom; swapping the axes grades from left to right.
-    canvas.save();
-    canvas.concat({0, 1, 1, 0, 0, 0});
-    canvas.fillVerticalGradient({track.y, track.x, track.height, track.width}, stops);
-    canvas.restore();
-    canvas.strokeRect(track, 1, {1, 1, 1, 0.6});
+    const CGFloat components[] = {from.red, from.green, from.blue, from.alpha, to.red, to.green, to.blue, to.alpha};
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    CGGradientRef gradient = CGGradientCreateWithColorComponents(space, components, nullptr, 2);
+    CGContextSaveGState(context);
+    CGContextClipToRect(context, track);
+    CGContextDrawLinearGradient(context, gradient, track.origin,
+                                CGPointMake(track.origin.x + track.size.width, track.origin.y), 0);
+    CGContextRestoreGState(context);
+    CGGradientRelease(gradient);
+    CGColorSpaceRelease(space);
+    CGContextSetRGBStrokeColor(context, 1, 1, 1, 0.6);
+    CGContextStrokeRectWithWidth(context, track, 1);
     const double x = std::clamp(value, 0.0, 1.0) * w;
-    canvas.fillRoundedRect({x - 6, 0, 12, h}, 4, {0, 0, 0, 0.25});
-    canvas.fillRoundedRect({x - 5, 1, 10, h - 2}, 4, {1, 1, 1, 1});
+    fillRoundedRect(context, CGRectMake(x - 6, 0, 12, h), 4, {0, 0, 0, 0.25});
+    fillRoundedRect(context, CGRectMake(x - 5, 1, 10, h - 2), 4, {1, 1, 1, 1});
 }
 
 void ColorSliderView::follow(CGPoint point) {
@@ -155,14 +199,18 @@ void ColorSliderView::follow(CGPoint point) {
     picker()->pickHSB(hsb);
 }
 
-void ColorPatchView::drawContent(Canvas& canvas) const {
+void ColorPatchView::drawRect(CGRect) const {
     if (!picker()) return;
+    CGContextRef context = UIGraphicsGetCurrentContext();
     const CGRect b = bounds();
     const double w = double(b.size.width), h = double(b.size.height);
-    fillCheckerboard(canvas, {0, 0, w, h}, 8);
-    canvas.fillRect({0, 0, w / 2, h}, kt8::toGfx(picker()->oldColor()));
-    canvas.fillRect({w / 2, 0, w / 2, h}, kt8::toGfx(picker()->color()));
-    canvas.strokeRect({0.5, 0.5, w - 1, h - 1}, 1, {1, 1, 1, 0.9});
+    fillCheckerboard(context, CGRectMake(0, 0, w, h), 8);
+    setFill(context, componentsOf(picker()->oldColor()));
+    CGContextFillRect(context, CGRectMake(0, 0, w / 2, h));
+    setFill(context, componentsOf(picker()->color()));
+    CGContextFillRect(context, CGRectMake(w / 2, 0, w / 2, h));
+    CGContextSetRGBStrokeColor(context, 1, 1, 1, 0.9);
+    CGContextStrokeRectWithWidth(context, CGRectMake(0.5, 0.5, w - 1, h - 1), 1);
 }
 
 void ColorPatchView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
@@ -170,12 +218,13 @@ void ColorPatchView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
     if (picker() && liftedInside(this, touches)) picker()->restoreOldColor();
 }
 
-void ColorSwatchView::drawContent(Canvas& canvas) const {
+void ColorSwatchView::drawRect(CGRect) const {
     if (!preset_) return;
+    CGContextRef context = UIGraphicsGetCurrentContext();
     const CGRect b = bounds();
     const double w = double(b.size.width), h = double(b.size.height);
-    canvas.fillRoundedRect({0, 0, w, h}, 6, {1, 1, 1, 0.9});
-    canvas.fillRoundedRect({2, 2, w - 4, h - 4}, 5, rgbOf(preset_->hsb));
+    fillRoundedRect(context, CGRectMake(0, 0, w, h), 6, {1, 1, 1, 0.9});
+    fillRoundedRect(context, CGRectMake(2, 2, w - 4, h - 4), 5, rgbOf(preset_->hsb));
 }
 
 void ColorSwatchView::touchesEnded(const UITouchSet& touches, UIEvent* event) {

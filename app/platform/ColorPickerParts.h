@@ -1,10 +1,8 @@
 #pragma once
 // The parts of the colour picker. Each is a control of its own, named for assistive tools and
 // scripts, that hands what the person did to the picker.
-#include <optional>
-
 #include "app/platform/ColorPickerControl.h"
-#include "platform/graphics/bitmap.h"
+#include "platform/cg/CGImage.h"
 
 class ColorPickerPart : public UIControl {
     KT8_OBJC_CLASS(ColorPickerPart)
@@ -35,12 +33,12 @@ protected:
 class ColorWheelView : public ColorPickerTrackingPart {
     KT8_OBJC_CLASS(ColorWheelView)
 public:
-    void drawContent(kt8::gfx::Canvas& canvas) const override;
+    void drawRect(CGRect rect) const override;
 
 private:
     void follow(CGPoint point) override;
     // The wheel's pixels, made once for each size they are shown at.
-    mutable std::optional<kt8::gfx::Bitmap> pixels_;
+    mutable CGImageRef pixels_;
 };
 
 class ColorSliderView : public ColorPickerTrackingPart {
@@ -48,7 +46,7 @@ class ColorSliderView : public ColorPickerTrackingPart {
 public:
     enum class Channel { Brightness, Alpha };
     void setChannel(Channel channel) { channel_ = channel; }
-    void drawContent(kt8::gfx::Canvas& canvas) const override;
+    void drawRect(CGRect rect) const override;
 
 private:
     void follow(CGPoint point) override;
@@ -59,7 +57,7 @@ private:
 class ColorPatchView : public ColorPickerPart {
     KT8_OBJC_CLASS(ColorPatchView)
 public:
-    void drawContent(kt8::gfx::Canvas& canvas) const override;
+    void drawRect(CGRect rect) const override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
 };
 
@@ -67,7 +65,7 @@ class ColorSwatchView : public ColorPickerPart {
     KT8_OBJC_CLASS(ColorSwatchView)
 public:
     void setPreset(const ColorPreset& preset) { preset_ = &preset; }
-    void drawContent(kt8::gfx::Canvas& canvas) const override;
+    void drawRect(CGRect rect) const override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
 
 private:
