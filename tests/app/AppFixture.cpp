@@ -15,7 +15,20 @@ namespace kt8::test {
 
 namespace fs = std::filesystem;
 
-void SettingsApp::SetUp() {
+void SettingsApp::SetUp() { makeDeviceRoot(); }
+
+void SettingsApp::TearDown() {
+    quit();
+    removeDeviceRoot();
+}
+
+void SettingsApp::startOverOnAFreshDevice() {
+    quit();
+    removeDeviceRoot();
+    makeDeviceRoot();
+}
+
+void SettingsApp::makeDeviceRoot() {
     std::string pattern = (fs::temp_directory_path() / "kt8-app-XXXXXX").string();
     ASSERT_TRUE(::mkdtemp(pattern.data()));
     root_ = pattern;
@@ -37,8 +50,7 @@ void SettingsApp::relaunch() {
     launch();
 }
 
-void SettingsApp::TearDown() {
-    quit();
+void SettingsApp::removeDeviceRoot() {
     std::error_code ec;
     fs::remove_all(root_, ec);
 }
