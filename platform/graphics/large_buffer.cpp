@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -18,6 +19,7 @@ constexpr std::size_t kMappedFrom = std::size_t{2} << 20;
 // Below this, putting pages in place is not worth a second thread.
 constexpr std::size_t kPopulatedInParallelFrom = std::size_t{8} << 20;
 constexpr std::size_t kPage = 4096;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 // Puts the pages of `bytes` from `start` (a page boundary) in place. A kernel without
 // MADV_POPULATE_WRITE refuses it, and the pages then come as they are first written.
@@ -29,6 +31,23 @@ void populate(std::uint8_t* start, std::size_t bytes) {
     runInShares(bytes / kPage, bytes >= kPopulatedInParallelFrom, [&](std::size_t first, std::size_t end) {
         putPagesInPlace(start + first * kPage, (end - first) * kPage);
     });
+}
+
+// A fresh mapping of `bytes` (a multiple of the page size) laid on huge-page boundaries and
+// asking for huge pages, or MAP_FAILED. A virtual machine pays for every first touch of a page
+// twice, in the guest and in the host's page tables, and a photo's 12 000 small pages cost far
+// more than its 24 huge ones.
+void* mapFresh(std::size_t bytes) {
+    const std::size_t padded = bytes + kHugePage;
+    void* raw = ::mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return MAP_FAILED;
+    const auto first = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t start = (first + kHugePage - 1) / kHugePage * kHugePage;
+    if (start > first) ::munmap(raw, start - first);
+    const std::size_t tail = first + padded - (start + bytes);
+    if (tail > 0) ::munmap(reinterpret_cast<void*>(start + bytes), tail);
+    ::madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(start);
 }
 
 // While photo work is under way, the mapping given back last is kept for the next one asked
@@ -60,7 +79,7 @@ public:
             memory = moved == MAP_FAILED ? nullptr : moved;
         }
         reused = memory ? std::min(keptBytes, bytes) : 0;
-        if (!memory) memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (!memory) memory = mapFresh(bytes);
         if (memory == MAP_FAILED) {
             give(nullptr, 0);
             return nullptr;

@@ -1,12 +1,12 @@
 #pragma once
 // Photo-sized working memory. The kernel hands out a fresh 48 MB buffer page by page as it is
-// first written, and those page faults cost about as much as decoding a photo into it; a
-// single writer pays them all in turn. So large buffers are mapped straight from the kernel
-// (already zeroed) and their pages are put in place at once by every core. Huge pages would
-// mean far fewer faults, but where memory goes back to a hypervisor between uses (as on the
-// machines this is measured on) each fresh huge page costs several times what its 512 small
-// pages do. While photo work is under way, the mapping given back last is kept for the next
-// one, whose pages are then in place already. Small buffers come from the heap.
+// first written, and in a virtual machine each of those 12 000 page faults is paid again in the
+// host: writing a fresh photo-sized buffer took twice as long as decoding a photo into one that
+// was in place. So large buffers are mapped straight from the kernel (already zeroed), on huge
+// pages where the kernel has them (24 faults instead of 12 000, some forty times less time on
+// the machines this is measured on), and their pages are put in place at once by every core.
+// While photo work is under way, the mapping given back last is kept for the next one, whose
+// pages are then in place already. Small buffers come from the heap.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
