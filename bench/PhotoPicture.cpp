@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
+#include "bench/CameraPhoto.h"
 #include "bench/crop/CropProcess.h"
-#include "platform/device/SamplePhotos.h"
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/graphics/png_codec.h"
 
@@ -45,7 +45,7 @@ std::vector<std::uint8_t> savedCameraBackground() {
     if (!::mkdtemp(pattern.data())) return {};
     const std::filesystem::path folder = pattern, photo = folder / "camera.jpg", out = folder / "framed.png";
     std::string bytes;
-    if (atomicWriteFile(photo, encodeSamplePhoto({"camera.JPG", 4000, 3000, 6}), nullptr) &&
+    if (atomicWriteFile(photo, cameraPhotoJPEG(kCameraPhotoWidth, kCameraPhotoHeight), nullptr) &&
         runProgram(kt8CropCommand(photo, out)) == 0)
         readWholeFile(out, std::size_t{1} << 30, bytes);
     std::error_code ignored;

@@ -8,8 +8,8 @@ namespace kt8::bench {
 // An opaque PNG of smooth colour gradients with sensor-like noise, made by the platform's encoder.
 std::vector<std::uint8_t> photoLikePNG(int width, int height);
 
-// The background that `kt8 crop` saves from a 12-megapixel camera photo (stored turned, EXIF
-// orientation 6) framed as in the Save benchmark; empty when it could not be made.
+// The background that `kt8 crop` saves from the benchmarks' camera photo framed as in the Save
+// benchmark; empty when it could not be made.
 std::vector<std::uint8_t> savedCameraBackground();
 
 }  // namespace kt8::bench

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: kt8-bench-device DIR colour|image [WIDTHxHEIGHT]\n";
+constexpr const char* kUsage = "usage: kt8-bench-device DIR colour|image [WIDTHxHEIGHT|saved]\n";
 
 int fail(const std::string& message) {
     std::cerr << "kt8-bench-device: " << message << "\n";
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     }
     int width = 0, height = 0;
     char end = 0;
-    if (argc == 4 && (std::sscanf(argv[3], "%dx%d%c", &width, &height, &end) != 2 || width <= 0 || height <= 0)) {
+    const bool saved = argc == 4 && std::string(argv[3]) == "saved";
+    if (argc == 4 && !saved && (std::sscanf(argv[3], "%dx%d%c", &width, &height, &end) != 2 || width <= 0 || height <= 0)) {
         std::cerr << kUsage;
         return 2;
     }
@@ -35,8 +36,8 @@ int main(int argc, char** argv) {
     if (!kt8::bench::openDevice(argv[1], &error)) return fail(error);
     const auto settings = mode == "colour" ? kt8::bench::SettingsMode::Colour : kt8::bench::SettingsMode::Image;
     if (!kt8::bench::writeSettings(settings, &error)) return fail(error);
-    if (width > 0) {
-        const std::vector<std::uint8_t> png = kt8::bench::photoLikePNG(width, height);
+    if (width > 0 || saved) {
+        const std::vector<std::uint8_t> png = saved ? kt8::bench::savedCameraBackground() : kt8::bench::photoLikePNG(width, height);
         if (png.empty()) return fail("cannot make the picture");
         if (!kt8::bench::writePicture(png, &error)) return fail(error);
     }

@@ -13,8 +13,8 @@
 #include <vips/vips.h>
 
 #include "app/IMageSelecetViewController.h"
+#include "bench/CameraPhoto.h"
 #include "bench/crop/CropProcess.h"
-#include "platform/device/SamplePhotos.h"
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
 
@@ -65,7 +65,7 @@ const Fixture& fixture() {
         f.folder = ::mkdtemp(pattern.data());
         f.photo = f.folder / "camera.jpg";
         f.out = f.folder / "framed.png";
-        const auto jpeg = kt8::encodeSamplePhoto({"camera.JPG", 4000, 3000, 6});
+        const auto jpeg = kt8::bench::cameraPhotoJPEG(kt8::bench::kCameraPhotoWidth, kt8::bench::kCameraPhotoHeight);
         if (!kt8::atomicWriteFile(f.photo, jpeg, nullptr) || runProgram(kt8CropCommand(f.photo, f.out)) != 0) std::abort();
         std::tie(f.cropWidth, f.cropHeight) = pngSize(f.out);
         return f;
