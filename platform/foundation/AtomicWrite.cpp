@@ -35,8 +35,8 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool replaceWhole(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error,
-                  PathNamer name) {
+bool replaceWhole(const std::filesystem::path& hostPath, const ByteMaker& make, const std::string& whyNotMade,
+                  std::string* error, PathNamer name) {
     const std::filesystem::path folder = hostPath.parent_path();
     removeOrphanedTemporaries(folder);
     const std::optional<WriterTemporary> temporary = createWriterTemporary(hostPath);
@@ -45,8 +45,14 @@ bool replaceWhole(const std::filesystem::path& hostPath, std::span<const std::ui
         return false;
     }
     const int fd = temporary->fd;
-    bool ok = writeAll(fd, bytes);
-    int err = errno;
+    int err = 0;
+    const bool made = make([&](std::span<const std::uint8_t> piece) {
+        const bool written = writeAll(fd, piece);
+        if (!written) err = errno;
+        return written;
+    });
+    // A maker that stopped because a write failed says nothing of its own: the write's error counts.
+    bool ok = made && err == 0;
     if (ok && ::fchmod(fd, 0644) != 0) ok = false, err = errno;
     if (ok && ::fsync(fd) != 0) ok = false, err = errno;
     // Renamed or removed while still locked, so that no other writer takes it for an orphan. Once
@@ -55,7 +61,7 @@ bool replaceWhole(const std::filesystem::path& hostPath, std::span<const std::ui
     if (!ok) ::unlink(temporary->path.c_str());
     ::close(fd);
     if (!ok) {
-        if (error) *error = reason("cannot write", hostPath, name, err);
+        if (error) *error = made || err != 0 ? reason("cannot write", hostPath, name, err) : whyNotMade;
         return false;
     }
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -66,14 +72,23 @@ bool replaceWhole(const std::filesystem::path& hostPath, std::span<const std::ui
     return true;
 }
 
+ByteMaker bytesAsThey(std::span<const std::uint8_t> bytes) {
+    return [bytes](const ByteSink& sink) { return sink(bytes); };
+}
+
 }  // namespace
 
 bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error) {
-    return replaceWhole(hostPath, bytes, error, hostPathName);
+    return replaceWhole(hostPath, bytesAsThey(bytes), {}, error, hostPathName);
 }
 
 bool atomicWriteDeviceFile(std::string_view devicePath, std::span<const std::uint8_t> bytes, std::string* error) {
-    return replaceWhole(hostPathFor(devicePath), bytes, error, devicePathOf);
+    return replaceWhole(hostPathFor(devicePath), bytesAsThey(bytes), {}, error, devicePathOf);
+}
+
+bool atomicWriteDeviceFile(std::string_view devicePath, const ByteMaker& make, const std::string& whyNotMade,
+                           std::string* error) {
+    return replaceWhole(hostPathFor(devicePath), make, whyNotMade, error, devicePathOf);
 }
 
 bool readWholeFile(const std::filesystem::path& hostPath, std::size_t limit, std::string& contents) {

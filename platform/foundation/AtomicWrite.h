@@ -2,6 +2,7 @@
 // Replacing a file whole: readers see the old contents or the new, never a mixture.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,16 @@ bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std:
 // The same for a file of the device, written on an app's behalf: `error` names files by their
 // device paths, as the app knows them, never by where the device lives on the host.
 bool atomicWriteDeviceFile(std::string_view devicePath, std::span<const std::uint8_t> bytes, std::string* error);
+
+// Takes a file's bytes a piece at a time, in order; answers false when they could not be taken.
+using ByteSink = std::function<bool(std::span<const std::uint8_t> piece)>;
+// Hands a file's bytes to the sink in order; answers false when it could not make them all.
+using ByteMaker = std::function<bool(const ByteSink& sink)>;
+
+// The same as atomicWriteDeviceFile for bytes made as they are written, never held whole. When
+// `make` fails the old file is untouched and `error` is `whyNotMade`.
+bool atomicWriteDeviceFile(std::string_view devicePath, const ByteMaker& make, const std::string& whyNotMade,
+                           std::string* error);
 
 // Reads a whole regular file of at most `limit` bytes; false for a missing, unreadable or larger
 // file, and for anything that is not a regular file.

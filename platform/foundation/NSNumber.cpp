@@ -55,11 +55,33 @@ NSData* NSData::dataWithBytes(std::vector<std::uint8_t> bytes) {
     return d;
 }
 
+NSData* NSData::dataMadeWhenWanted(kt8::ByteMaker make, std::string whyNotMade) {
+    NSData* d = alloc();
+    d->make_ = std::move(make);
+    d->whyNotMade_ = std::move(whyNotMade);
+    d->autorelease();
+    return d;
+}
+
+const std::vector<std::uint8_t>& NSData::bytes() const {
+    if (make_) {
+        std::vector<std::uint8_t> made;
+        if (make_([&](std::span<const std::uint8_t> piece) {
+                made.insert(made.end(), piece.begin(), piece.end());
+                return true;
+            }))
+            bytes_ = std::move(made);
+        make_ = nullptr;
+    }
+    return bytes_;
+}
+
 bool NSData::writeToFile(const NSString* path, std::string* error) const {
     if (!path) {
         if (error) *error = "no file was named";
         return false;
     }
+    if (make_) return kt8::atomicWriteDeviceFile(path->string(), make_, whyNotMade_, error);
     return kt8::atomicWriteDeviceFile(path->string(), bytes_, error);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Numbers, booleans, dates and raw bytes as property-list values.
 #include <cstdint>
+#include <string>
 #include <variant>
 #include <vector>
+
+#include "platform/foundation/AtomicWrite.h"
 
 #include "platform/runtime/runtime.h"
 
@@ -45,8 +48,13 @@ class NSData : public NSObject {
     KT8_OBJC_CLASS(NSData)
 public:
     static NSData* dataWithBytes(std::vector<std::uint8_t> bytes);  // autoreleased
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-    NSUInteger length() const { return static_cast<NSUInteger>(bytes_.size()); }
+    // The platform's own: bytes made only when they are wanted. Written to a file, they go there
+    // a piece at a time as `make` hands them over, never held whole; asked for, they are made
+    // whole once. `whyNotMade` is the reason a write gives when `make` fails, and the bytes are
+    // then empty.
+    static NSData* dataMadeWhenWanted(kt8::ByteMaker make, std::string whyNotMade);  // autoreleased
+    const std::vector<std::uint8_t>& bytes() const;
+    NSUInteger length() const { return static_cast<NSUInteger>(bytes().size()); }
 
     // Every write replaces the file whole (temporary file, then rename), whatever `atomically` says.
     BOOL writeToFile(const NSString* path, BOOL atomically) const;
@@ -54,5 +62,8 @@ public:
     bool writeToFile(const NSString* path, std::string* error) const;
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    mutable std::vector<std::uint8_t> bytes_;
+    // Until the bytes are made.
+    mutable kt8::ByteMaker make_;
+    std::string whyNotMade_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/graphics/area_reduction.h"
 #include "platform/graphics/bitmap_draw.h"
 #include "platform/graphics/pixel_turn.h"
 
@@ -49,6 +50,14 @@ PictureRef Picture::holding(std::shared_ptr<const Bitmap> pixels) {
 
 PictureRef Picture::holding(Bitmap&& pixels) { return holding(std::make_shared<const Bitmap>(std::move(pixels))); }
 
+PictureRef Picture::inFile(std::shared_ptr<const PictureFile> file) {
+    if (!file) return nullptr;
+    std::shared_ptr<Picture> picture(new Picture(file->width(), file->height(), false, nullptr, {}));
+    picture->blank_ = false;
+    picture->file_ = std::move(file);
+    return picture;
+}
+
 PictureRef Picture::drawing(PictureRef source, const AffineTransform& sourceToCanvas, int width, int height,
                             bool opaque) {
     if (!Bitmap::sizeIsAllowed(width, height)) return nullptr;
@@ -64,23 +73,47 @@ PictureRef Picture::region(const PictureRef& whole, int x, int y, int width, int
         return nullptr;
     const auto [held, source] = whole->madeSoFar();
     if (held) return holding(Bitmap::sharedRegion(held, x, y, width, height));
+    // A file that turned out damaged has no part to give.
+    if (whole->file_) return nullptr;
     return drawing(source, then(whole->sourceToCanvas_, {1, 0, 0, 1, -double(x), -double(y)}), width,
                    height, whole->opaque_);
 }
 
-std::shared_ptr<const Bitmap> Picture::pixelsAtHand() const { return madeSoFar().pixels; }
+std::shared_ptr<const Bitmap> Picture::pixelsAtHand() const {
+    const std::lock_guard lock(drawn_);
+    return pixels_;
+}
+
+void Picture::decodeFileLocked() const {
+    if (file_ && !pixels_) pixels_ = file_->decodeWhole();
+}
 
 Picture::Made Picture::madeSoFar() const {
     const std::lock_guard lock(drawn_);
+    decodeFileLocked();
     return {pixels_, source_};
+}
+
+bool Picture::isStillInFile() const {
+    const std::lock_guard lock(drawn_);
+    return file_ && !pixels_;
+}
+
+std::shared_ptr<const Bitmap> Picture::reduced(int width, int height) const {
+    if (isStillInFile()) return file_->decodeReduced(width, height);
+    const std::shared_ptr<const Bitmap> all = pixels();
+    if (!all) return nullptr;
+    std::optional<Bitmap> smaller = reduceByAreaAveraging(*all, width, height);
+    return smaller ? std::make_shared<const Bitmap>(std::move(*smaller)) : nullptr;
 }
 
 std::shared_ptr<const Bitmap> Picture::pixels() const {
     const std::lock_guard lock(drawn_);
-    if (!pixels_) {
+    decodeFileLocked();
+    if (!pixels_ && !file_) {
         std::optional<Bitmap> canvas = Bitmap::create(width_, height_);
         if (!canvas) return nullptr;
-        drawRecipe(*canvas, 0, source_);
+        if (!drawRecipe(*canvas, 0, source_)) return nullptr;
         pixels_ = std::make_shared<const Bitmap>(std::move(*canvas));
         // The pixels are all that is needed from now on; the source may be large.
         source_ = nullptr;
@@ -88,30 +121,30 @@ std::shared_ptr<const Bitmap> Picture::pixels() const {
     return pixels_;
 }
 
-void Picture::drawRows(Bitmap& into, int top) const {
+bool Picture::drawRows(Bitmap& into, int top) const {
     const std::size_t rowBytes = static_cast<std::size_t>(into.width()) * 4;
     const auto [held, source] = madeSoFar();
     if (held) {
         for (int row = 0; row < into.height(); ++row) std::memcpy(into.argbRow(row), held->argbRow(top + row), rowBytes);
-        return;
+        return true;
     }
-    drawRecipe(into, top, source);
+    return !file_ && drawRecipe(into, top, source);
 }
 
-void Picture::drawRecipe(Bitmap& into, int top, const PictureRef& source) const {
+bool Picture::drawRecipe(Bitmap& into, int top, const PictureRef& source) const {
     const std::size_t rowBytes = static_cast<std::size_t>(into.width()) * 4;
     for (int row = 0; row < into.height(); ++row) std::memset(into.argbRow(row), 0, rowBytes);
-    if (source) source->drawOnto(into, shiftedUp(sourceToCanvas_, top));
+    if (source && !source->drawOnto(into, shiftedUp(sourceToCanvas_, top))) return false;
     if (opaque_) makeOpaque(into);
+    return true;
 }
 
-void Picture::drawOnto(Bitmap& target, const AffineTransform& map) const {
+bool Picture::drawOnto(Bitmap& target, const AffineTransform& map) const {
     const auto [held, source] = madeSoFar();
-    if (!held && fillingTurn_) {
-        source->drawOnto(target, then(*fillingTurn_, map));
-        return;
-    }
-    if (const std::shared_ptr<const Bitmap> all = held ? held : pixels()) drawBitmapMapped(target, *all, map);
+    if (!held && fillingTurn_) return source->drawOnto(target, then(*fillingTurn_, map));
+    const std::shared_ptr<const Bitmap> all = held ? held : pixels();
+    if (all) drawBitmapMapped(target, *all, map);
+    return all != nullptr;
 }
 
 void makeOpaque(Bitmap& pixels) {

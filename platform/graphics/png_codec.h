@@ -4,6 +4,7 @@
 // pixel memory is taken.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -30,6 +31,9 @@ std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> bytes,
 std::optional<Bitmap> decodePNGFile(const std::filesystem::path& path,
                                     PNGDecodeError* whyNot = nullptr);
 
+// The PNG that `fd` reads from its start, without using or moving the descriptor's position.
+std::optional<Bitmap> decodePNGDescriptor(int fd, PNGDecodeError* whyNot = nullptr);
+
 // The size the header gives, read as decodePNG reads it; nothing when it cannot be read.
 std::optional<PixelSize> readPNGSize(std::span<const std::uint8_t> bytes);
 
@@ -40,5 +44,11 @@ std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap, int compressionLevel =
 // The same for a picture; one not yet drawn is drawn a few rows at a time as they are packed,
 // on every core, without its whole bitmap ever being made.
 std::vector<std::uint8_t> encodePNG(const Picture& picture, int compressionLevel = 6);
+// Takes the pieces of a PNG file in order; answers false to stop the writing.
+using PNGSink = std::function<bool(std::span<const std::uint8_t> piece)>;
+// The same file handed out a piece at a time as it is packed, so that it is never held whole:
+// each band of rows goes out as an IDAT chunk of its own. False when the writing was stopped or
+// failed (the sink has then had part of a file).
+bool writePNG(const Picture& picture, const PNGSink& sink, int compressionLevel = 6);
 
 } // namespace kt8::gfx

@@ -1,9 +1,11 @@
 #include <bit>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <png.h>
+#include <unistd.h>
 
 #include "platform/foundation/RegularFile.h"
 #include "platform/graphics/png_codec.h"
@@ -24,6 +26,23 @@ struct MemorySource {
     std::size_t size;
     std::size_t offset;
 };
+
+struct DescriptorSource {
+    int fd;
+    off_t offset;
+};
+
+void readFromDescriptor(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<DescriptorSource*>(png_get_io_ptr(png));
+    while (length > 0) {
+        const ssize_t got = ::pread(source->fd, out, length, source->offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) png_error(png, "truncated");
+        source->offset += got;
+        out += got;
+        length -= static_cast<png_size_t>(got);
+    }
+}
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
@@ -217,6 +236,16 @@ std::optional<Bitmap> decodePNGFile(const std::filesystem::path& path, PNGDecode
         return refuse(PNGDecodeError::NotDecodable, whyNot);
     }
     png_init_io(session.png(), file.get());
+    return session.decode(whyNot);
+}
+
+std::optional<Bitmap> decodePNGDescriptor(int fd, PNGDecodeError* whyNot) {
+    ReadSession session;
+    if (!session.ready()) {
+        return refuse(PNGDecodeError::NotDecodable, whyNot);
+    }
+    DescriptorSource source{fd, 0};
+    png_set_read_fn(session.png(), &source, readFromDescriptor);
     return session.decode(whyNot);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <zlib.h>
@@ -31,8 +32,6 @@ namespace {
 constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint8_t kFilterSub = 1;
 constexpr std::uint8_t kFilterUp = 2;
-// Length, type and CRC around every chunk's data.
-constexpr std::size_t kChunkOverhead = 12;
 constexpr std::size_t kIHDRBytes = 13;
 // Filtered bytes per stripe: enough that cutting the history between stripes costs nothing
 // to speak of, few enough that the cores share the work evenly.
@@ -110,14 +109,17 @@ class RowReader {
 public:
     explicit RowReader(const Pixels& pixels) : pixels_(pixels) {}
 
-    // Row `y`, good until the next call; nothing when memory to draw it cannot be had.
+    // Row `y`, good until the next call; nothing when it cannot be drawn.
     const std::uint32_t* row(int y) {
         if (pixels_.bitmap) return pixels_.bitmap->argbRow(y);
         if (!drawn_ || y < top_ || y >= top_ + drawn_->height()) {
             const int rows = std::min<int>(kDrawnRows, pixels_.height() - y);
             if (!drawn_ || drawn_->height() != rows) drawn_ = Bitmap::create(pixels_.width(), rows);
             if (!drawn_) return nullptr;
-            pixels_.picture->drawRows(*drawn_, y);
+            if (!pixels_.picture->drawRows(*drawn_, y)) {
+                drawn_.reset();
+                return nullptr;
+            }
             top_ = y;
         }
         return drawn_->argbRow(y - top_);
@@ -182,7 +184,7 @@ private:
 
 // Deflate blocks of a band of rows, and the adler-32 of the bytes they hold.
 struct PackedStripe {
-    std::unique_ptr<std::uint8_t[]> bytes;
+    LargeBuffer<std::uint8_t> bytes;
     std::size_t size = 0;
     std::uint32_t adler = 1;
     bool ok = false;
@@ -202,7 +204,7 @@ PackedStripe packStripe(const Pixels& pixels, int firstRow, int rowCount, bool e
     const std::size_t capacity = rawBytes + rawBytes / 8 + (std::size_t{64} << 10);
     const LargeBuffer<std::uint8_t> chunk = allocateBytes(rowBytes * static_cast<std::size_t>(chunkRows), false);
     std::unique_ptr<std::uint8_t[]> levelBuffer(new (std::nothrow) std::uint8_t[ISAL_DEF_LVL2_DEFAULT]);
-    stripe.bytes.reset(new (std::nothrow) std::uint8_t[capacity]);
+    stripe.bytes = allocateBytes(capacity, false, Pages::asFilled);
     auto state = std::make_unique<isal_zstream>();
     if (!chunk || !levelBuffer || !stripe.bytes) return stripe;
     isal_deflate_init(state.get());
@@ -235,106 +237,156 @@ PackedStripe packStripe(const Pixels& pixels, int firstRow, int rowCount, bool e
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Writes the chunk whose data (already in place) follows its 8-byte head at `at`; answers the
-// position after it.
-std::uint8_t* finishChunk(std::uint8_t* at, const char (&type)[5], std::size_t length) {
-    putBigEndian32(at, static_cast<std::uint32_t>(length));
-    std::memcpy(at + 4, type, 4);
-    putBigEndian32(at + 8 + length, libdeflate_crc32(0, at + 4, length + 4));
-    return at + kChunkOverhead + length;
-}
+// The file a piece at a time, in order, to a writer that answers false to stop.
+class PNGWriter {
+public:
+    explicit PNGWriter(const PNGSink& sink) : sink_(sink) {}
 
-// The whole file for `idatBytes` of compressed rows; `fillIDAT` writes them at the place it is
-// given, and everything else is written here.
-template <class Fill>
-Bytes pngFile(const Pixels& pixels, std::size_t idatBytes, Fill fillIDAT) {
-    Bytes file(kSignature.size() + 3 * kChunkOverhead + kIHDRBytes + idatBytes);
-    std::uint8_t* at = std::copy(kSignature.begin(), kSignature.end(), file.data());
-    std::uint8_t* ihdr = at + 8;
-    putBigEndian32(ihdr, static_cast<std::uint32_t>(pixels.width()));
-    putBigEndian32(ihdr + 4, static_cast<std::uint32_t>(pixels.height()));
-    // 8 bits, colour type 6 (RGBA), deflate, adaptive filtering, not interlaced.
-    const std::array<std::uint8_t, 5> format{8, 6, 0, 0, 0};
-    std::copy(format.begin(), format.end(), ihdr + 8);
-    at = finishChunk(at, "IHDR", kIHDRBytes);
-    fillIDAT(at + 8);
-    at = finishChunk(at, "IDAT", idatBytes);
-    finishChunk(at, "IEND", 0);
-    return file;
-}
+    bool head(const Pixels& pixels) {
+        std::array<std::uint8_t, kIHDRBytes> ihdr{};
+        putBigEndian32(ihdr.data(), static_cast<std::uint32_t>(pixels.width()));
+        putBigEndian32(ihdr.data() + 4, static_cast<std::uint32_t>(pixels.height()));
+        // 8 bits, colour type 6 (RGBA), deflate, adaptive filtering, not interlaced.
+        const std::array<std::uint8_t, 5> format{8, 6, 0, 0, 0};
+        std::copy(format.begin(), format.end(), ihdr.begin() + 8);
+        return sink_(kSignature) && chunk("IHDR", {ihdr});
+    }
+    // A chunk whose data is the pieces one after another.
+    bool chunk(const char (&type)[5], std::initializer_list<std::span<const std::uint8_t>> pieces) {
+        std::size_t length = 0;
+        for (const auto& piece : pieces) length += piece.size();
+        std::array<std::uint8_t, 8> head{};
+        putBigEndian32(head.data(), static_cast<std::uint32_t>(length));
+        std::memcpy(head.data() + 4, type, 4);
+        std::uint32_t crc = libdeflate_crc32(0, head.data() + 4, 4);
+        if (!sink_(head)) return false;
+        // An empty piece may have no address, and libdeflate takes none for a fresh start.
+        for (const auto& piece : pieces) {
+            if (piece.empty()) continue;
+            crc = libdeflate_crc32(crc, piece.data(), piece.size());
+            if (!sink_(piece)) return false;
+        }
+        std::array<std::uint8_t, 4> tail{};
+        putBigEndian32(tail.data(), crc);
+        return sink_(tail);
+    }
+    bool end() { return chunk("IEND", {}); }
 
-Bytes encodeInStripes(const Pixels& pixels) {
+private:
+    const PNGSink& sink_;
+};
+
+// Each stripe goes out as an IDAT chunk of its own as soon as it and those before it are packed,
+// so only the stripes being packed are ever held, never the whole file.
+bool encodeInStripes(const Pixels& pixels, PNGWriter& out) {
     const std::size_t filteredRowBytes = static_cast<std::size_t>(pixels.width()) * 4 + 1;
     const int rowsPerStripe = static_cast<int>(std::max<std::size_t>(1, kStripeBytes / filteredRowBytes));
     const int stripes = (pixels.height() + rowsPerStripe - 1) / rowsPerStripe;
     const auto firstRowOf = [&](int stripe) { return std::min(pixels.height(), stripe * rowsPerStripe); };
     std::vector<PackedStripe> packed(static_cast<std::size_t>(stripes));
+    std::vector<bool> done(packed.size(), false);
     std::atomic<int> next{0};
-    runInParallel(std::min(stripes, workerCount()), [&](int) {
-        for (int stripe = next++; stripe < stripes; stripe = next++)
-            packed[static_cast<std::size_t>(stripe)] = packStripe(pixels, firstRowOf(stripe),
-                                                                  firstRowOf(stripe + 1) - firstRowOf(stripe),
-                                                                  stripe == stripes - 1);
-    });
-    std::size_t idatBytes = kZlibHeader.size() + 4;
+    std::mutex writing;
+    int written = 0;
+    bool failed = false;
     std::uint32_t adler = 1;
-    for (std::size_t part = 0; part < packed.size(); ++part) {
-        if (!packed[part].ok) return {};
-        idatBytes += packed[part].size;
-        const int rows = firstRowOf(int(part) + 1) - firstRowOf(int(part));
-        const auto length = static_cast<z_off64_t>(filteredRowBytes * static_cast<std::size_t>(rows));
-        adler = static_cast<std::uint32_t>(adler32_combine64(adler, packed[part].adler, length));
-    }
-    return pngFile(pixels, idatBytes, [&](std::uint8_t* at) {
-        at = std::copy(kZlibHeader.begin(), kZlibHeader.end(), at);
-        for (const PackedStripe& stripe : packed) at = std::copy_n(stripe.bytes.get(), stripe.size, at);
-        putBigEndian32(at, adler);
+    // Writes out every packed stripe that is next in line; with `writing` held.
+    const auto writeReady = [&] {
+        for (; written < stripes && done[std::size_t(written)] && !failed; ++written) {
+            PackedStripe& stripe = packed[std::size_t(written)];
+            const int rows = firstRowOf(written + 1) - firstRowOf(written);
+            const auto length = static_cast<z_off64_t>(filteredRowBytes * static_cast<std::size_t>(rows));
+            adler = static_cast<std::uint32_t>(adler32_combine64(adler, stripe.adler, length));
+            std::array<std::uint8_t, 4> check{};
+            putBigEndian32(check.data(), adler);
+            const bool first = written == 0, last = written == stripes - 1;
+            failed = !stripe.ok || !out.chunk("IDAT", {first ? std::span<const std::uint8_t>(kZlibHeader) : std::span<const std::uint8_t>(),
+                                                        {stripe.bytes.get(), stripe.size},
+                                                        last ? std::span<const std::uint8_t>(check) : std::span<const std::uint8_t>()});
+            stripe = {};
+        }
+    };
+    runInParallel(std::min(stripes, workerCount()), [&](int) {
+        for (int stripe = next++; stripe < stripes; stripe = next++) {
+            PackedStripe result = packStripe(pixels, firstRowOf(stripe), firstRowOf(stripe + 1) - firstRowOf(stripe),
+                                              stripe == stripes - 1);
+            const std::lock_guard lock(writing);
+            packed[std::size_t(stripe)] = std::move(result);
+            done[std::size_t(stripe)] = true;
+            writeReady();
+            if (failed) return;
+        }
     });
+    return !failed && written == stripes;
 }
 
 struct CompressorRelease {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-Bytes encodeInOneCall(const Pixels& pixels, int zlibLevel) {
+bool encodeInOneCall(const Pixels& pixels, int zlibLevel, PNGWriter& out) {
     const std::unique_ptr<libdeflate_compressor, CompressorRelease> compressor(
         libdeflate_alloc_compressor(libdeflateLevelFor(zlibLevel)));
     LargeBuffer<std::uint8_t> scratch = RowFilter::scratchFor(pixels);
-    if (!compressor || !scratch) return {};
+    if (!compressor || !scratch) return false;
     RowFilter filter(pixels, 0, std::move(scratch));
     const std::size_t rawBytes = filter.filteredRowBytes() * static_cast<std::size_t>(pixels.height());
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
     const LargeBuffer<std::uint8_t> raw = allocateBytes(rawBytes, false);
     const LargeBuffer<std::uint8_t> packed = allocateBytes(bound, false);
-    if (!raw || !packed) return {};
-    if (!filter.filterRows(pixels.height(), raw.get())) return {};
+    if (!raw || !packed) return false;
+    if (!filter.filterRows(pixels.height(), raw.get())) return false;
     // A bitmap holds at most 400 MB, so the stream always fits one IDAT chunk (whose length is
     // limited to 2^31 - 1).
     const std::size_t size = libdeflate_zlib_compress(compressor.get(), raw.get(), rawBytes, packed.get(), bound);
-    if (size == 0) return {};
-    return pngFile(pixels, size, [&](std::uint8_t* at) { std::copy_n(packed.get(), size, at); });
+    return size != 0 && out.chunk("IDAT", {{packed.get(), size}});
 }
 
-Bytes encode(const Pixels& pixels, int compressionLevel) {
+bool encode(const Pixels& pixels, int compressionLevel, const PNGSink& sink) {
     if (pixels.width() == 0 || pixels.height() == 0) {
-        return {};
+        return false;
     }
     try {
-        return isFastLevel(compressionLevel) ? encodeInStripes(pixels) : encodeInOneCall(pixels, compressionLevel);
+        PNGWriter out(sink);
+        return out.head(pixels) &&
+               (isFastLevel(compressionLevel) ? encodeInStripes(pixels, out) : encodeInOneCall(pixels, compressionLevel, out)) &&
+               out.end();
     } catch (const std::bad_alloc&) {
-        return {};
+        return false;
     }
+}
+
+Bytes encodeToMemory(const Pixels& pixels, int compressionLevel) {
+    Bytes file;
+    const bool written = encode(pixels, compressionLevel, [&](std::span<const std::uint8_t> piece) {
+        file.insert(file.end(), piece.begin(), piece.end());
+        return true;
+    });
+    return written ? std::move(file) : Bytes{};
 }
 
 } // namespace
 
 std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap, int compressionLevel) {
-    return encode({&bitmap, nullptr}, compressionLevel);
+    try {
+        return encodeToMemory({&bitmap, nullptr}, compressionLevel);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 std::vector<std::uint8_t> encodePNG(const Picture& picture, int compressionLevel) {
     if (const std::shared_ptr<const Bitmap> held = picture.pixelsAtHand()) return encodePNG(*held, compressionLevel);
-    return encode({nullptr, &picture}, compressionLevel);
+    try {
+        return encodeToMemory({nullptr, &picture}, compressionLevel);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+bool writePNG(const Picture& picture, const PNGSink& sink, int compressionLevel) {
+    if (const std::shared_ptr<const Bitmap> held = picture.pixelsAtHand()) return encode({held.get(), nullptr}, compressionLevel, sink);
+    return encode({nullptr, &picture}, compressionLevel, sink);
 }
 
 } // namespace kt8::gfx

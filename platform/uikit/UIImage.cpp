@@ -39,7 +39,12 @@ UIImage* UIImage::imageWithContentsOfFile(const NSString* path) { return imageWi
 
 UIImage* UIImage::imageWithContentsOfFile(const NSString* path, int shorterSideAtLeast) {
     if (!path) return nullptr;
-    return imageFromDecoded(kt8::gfx::decodeImageFile(kt8::hostPathFor(path->string()), shorterSideAtLeast));
+    const std::filesystem::path file = kt8::hostPathFor(path->string());
+    // A PNG is only opened here: it is decoded when it is first drawn, and then only at the size
+    // it is drawn.
+    if (shorterSideAtLeast == 0)
+        if (auto png = kt8::gfx::PictureFile::openPNG(file)) return imageWithCGImage(kt8::gfx::Picture::inFile(std::move(png)));
+    return imageFromDecoded(kt8::gfx::decodeImageFile(file, shorterSideAtLeast));
 }
 
 UIImage* UIImage::imageWithData(const NSData* data) {
@@ -86,7 +91,9 @@ CGSize UIImage::size() const {
 
 NSData* UIImagePNGRepresentation(const UIImage* image) {
     if (!image || !image->CGImage()) return nullptr;
-    std::vector<std::uint8_t> png = kt8::gfx::encodePNG(*image->CGImage());
-    if (png.empty()) return nullptr;
-    return NSData::dataWithBytes(std::move(png));
+    // Packed as it is written: a Save streams the picture into its file without ever holding the
+    // file, and a picture kept as a drawing is drawn a few rows at a time as it is packed.
+    return NSData::dataMadeWhenWanted(
+        [picture = image->CGImage()](const kt8::ByteSink& sink) { return kt8::gfx::writePNG(*picture, sink); },
+        "it could not be encoded");
 }

@@ -49,5 +49,5 @@ private:
 };
 
 // An RGBA PNG of the picture's stored bitmap (its orientation is not applied); nothing for
-// no picture.
+// no picture. It is packed when its bytes are wanted, as it is written to a file.
 NSData* UIImagePNGRepresentation(const UIImage* image);  // autoreleased

@@ -15,20 +15,44 @@ UIImageView* UIImageView::initWithImage(UIImage* image) {
     return this;
 }
 
+namespace {
+
+bool isSideways(UIImageOrientation orientation) {
+    return orientation == UIImageOrientationLeft || orientation == UIImageOrientationRight ||
+           orientation == UIImageOrientationLeftMirrored || orientation == UIImageOrientationRightMirrored;
+}
+
+bool hasSize(const UIImage* image, long width, long height) {
+    return image && image->CGImage()->width() == width && image->CGImage()->height() == height;
+}
+
+}  // namespace
+
 const UIImage* UIImageView::shownImage(CGFloat deviceScale) const {
     if (!image_ || !image_->CGImage()) return nullptr;
+    const CGImageRef& stored = image_->CGImage();
     const CGSize size = bounds().size;
-    const long width = std::lround(double(size.width * deviceScale * 2));
-    const long height = std::lround(double(size.height * deviceScale * 2));
-    const double stored = double(image_->CGImage()->width()) * double(image_->CGImage()->height());
-    if (width <= 0 || height <= 0 || stored <= 4.0 * double(width) * double(height)) return image_.get();
-    if (shown_ && shown_->CGImage()->width() == width && shown_->CGImage()->height() == height) return shown_.get();
-    auto pixels = kt8::gfx::Bitmap::create(width, height);
+    const long width = std::lround(double(size.width * deviceScale)), height = std::lround(double(size.height * deviceScale));
+    if (width <= 0 || height <= 0) return image_.get();
+    // A picture still in its file and at least as large as the view is read straight into the
+    // pixels the view covers.
+    const bool sideways = isSideways(image_->imageOrientation());
+    const long across = sideways ? height : width, down = sideways ? width : height;
+    if (stored->isStillInFile() && across <= stored->width() && down <= stored->height()) {
+        if (hasSize(shown_.get(), across, down)) return shown_.get();
+        const auto reduced = stored->reduced(int(across), int(down));
+        if (!reduced) return image_.get();
+        shown_ = UIImage::imageWithCGImage(kt8::gfx::Picture::holding(reduced), 1, image_->imageOrientation());
+        return shown_.get();
+    }
+    if (double(stored->width()) * double(stored->height()) <= 16.0 * double(width) * double(height)) return image_.get();
+    if (hasSize(shown_.get(), width * 2, height * 2)) return shown_.get();
+    auto pixels = kt8::gfx::Bitmap::create(width * 2, height * 2);
     if (!pixels) return image_.get();
     {
         auto canvas = kt8::gfx::Canvas::create(*pixels);
         if (!canvas) return image_.get();
-        kt8::drawImageUpright(*canvas, image_.get(), CGRectMake(0, 0, CGFloat(width), CGFloat(height)));
+        kt8::drawImageUpright(*canvas, image_.get(), CGRectMake(0, 0, CGFloat(width * 2), CGFloat(height * 2)));
     }
     shown_ = UIImage::imageWithCGImage(kt8::gfx::Picture::holding(std::move(*pixels)));
     return shown_.get();

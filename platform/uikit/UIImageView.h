@@ -22,9 +22,11 @@ public:
     void drawContent(kt8::gfx::Canvas& canvas) const override;
 
 private:
-    // The picture as drawn: itself, or for a picture far larger than the view, an upright copy
-    // made once at twice the view's pixel size, so that moving, pinching or turning the view
-    // never resamples a whole photo.
+    // The picture as drawn: itself, or for a picture far larger than the view, a copy made once
+    // so that moving, pinching or turning the view never resamples a whole photo. A picture
+    // still in its file is reduced by area averaging to the view's pixels, in its stored
+    // orientation, without ever being decoded whole; others are drawn upright at twice the
+    // view's pixel size.
     const UIImage* shownImage(CGFloat deviceScale) const;
 
     Ref<UIImage> image_;
