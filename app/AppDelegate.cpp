@@ -35,7 +35,8 @@ BOOL AppDelegate::application(UIApplication*, NSDictionary*) {
     imageNavigation->setTitle("Use Image"_ns);
 
     setTabbarViewController(adopt(UITabBarController::alloc()->init()));
-    _tabbarViewController->setViewControllers(NSArray::arrayWithObjects({Ref<NSObject>(colorNavigation), Ref<NSObject>(imageNavigation)}));
+    _tabbarViewController->setViewControllers(
+        NSArray::arrayWithObjects({Ref<NSObject>(colorNavigation), Ref<NSObject>(imageNavigation)}));
 
     _window->setRootViewController(_tabbarViewController.get());
     _window->setBackgroundColor(UIColor::whiteColor());

@@ -29,8 +29,7 @@ UIImage* IMageSelecetViewController::fixOrientation(UIImage* image) {
         transform = CGAffineTransformTranslate(transform, 0, size.height);
         transform = CGAffineTransformRotate(transform, -pi / 2);
         break;
-    default:
-        break;
+    default: break;
     }
 
     switch (image->imageOrientation()) {
@@ -44,15 +43,13 @@ UIImage* IMageSelecetViewController::fixOrientation(UIImage* image) {
         transform = CGAffineTransformTranslate(transform, size.height, 0);
         transform = CGAffineTransformScale(transform, -1, 1);
         break;
-    default:
-        break;
+    default: break;
     }
 
     const CGImageRef stored = image->CGImage();
     CGContextRef ctx = CGBitmapContextCreate(nullptr, static_cast<std::size_t>(size.width),
-                                             static_cast<std::size_t>(size.height),
-                                             CGImageGetBitsPerComponent(stored), 0,
-                                             CGImageGetColorSpace(stored), CGImageGetBitmapInfo(stored));
+                                             static_cast<std::size_t>(size.height), CGImageGetBitsPerComponent(stored),
+                                             0, CGImageGetColorSpace(stored), CGImageGetBitmapInfo(stored));
     CGContextConcatCTM(ctx, transform);
     switch (image->imageOrientation()) {
     case UIImageOrientationLeft:
@@ -61,9 +58,7 @@ UIImage* IMageSelecetViewController::fixOrientation(UIImage* image) {
     case UIImageOrientationRightMirrored:
         CGContextDrawImage(ctx, CGRectMake(0, 0, size.height, size.width), stored);
         break;
-    default:
-        CGContextDrawImage(ctx, CGRectMake(0, 0, size.width, size.height), stored);
-        break;
+    default: CGContextDrawImage(ctx, CGRectMake(0, 0, size.width, size.height), stored); break;
     }
 
     CGImageRef cgimg = CGBitmapContextCreateImage(ctx);

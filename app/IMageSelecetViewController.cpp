@@ -15,7 +15,6 @@ KT8_OBJC_METHOD(IMageSelecetViewController, initImagePicker, "initImagePicker")
 KT8_OBJC_METHOD(IMageSelecetViewController, saveSelecetColor, "saveSelecetColor")
 KT8_OBJC_METHOD(IMageSelecetViewController, switchChange, "switchChange")
 
-
 IMageSelecetViewController* IMageSelecetViewController::initWithNibName(NSString* nibName, NSObject* bundle) {
     if (!UIViewController::initWithNibName(nibName, bundle)) return nullptr;
     setTitle("Keytint 8"_ns);
@@ -76,9 +75,8 @@ void IMageSelecetViewController::imagePickerController(UIImagePickerController* 
     // The completion holds the screen and the picture until it has run.
     const Ref<IMageSelecetViewController> screen(this);
     const Ref<UIImage> picked(image);
-    picker->dismissViewControllerAnimated(YES, [screen, picked] {
-        screen->_imageCropperView->setImage(screen->fixOrientation(picked.get()));
-    });
+    picker->dismissViewControllerAnimated(
+        YES, [screen, picked] { screen->_imageCropperView->setImage(screen->fixOrientation(picked.get())); });
 }
 
 void IMageSelecetViewController::imagePickerControllerDidCancel(UIImagePickerController* picker) {
@@ -91,7 +89,8 @@ void IMageSelecetViewController::saveSelecetColor() {
     // Nothing to write means nothing was saved; the person is told so instead of "Save Success",
     // and any earlier background picture stays as it was.
     if (!cropped) {
-        kt8app::showSaveFailed("The photo could not be cropped: it lies wholly outside the frame or could not be read."_ns);
+        kt8app::showSaveFailed(
+            "The photo could not be cropped: it lies wholly outside the frame or could not be read."_ns);
         return;
     }
     NSData* png = UIImagePNGRepresentation(cropped);

@@ -15,12 +15,14 @@ std::vector<CGColor> backgroundGradientColors() {
 }
 
 void addSaveAndModeButtons(UIViewController* screen, SEL save, SEL toggle) {
-    UIBarButtonItem* saveItem = UIBarButtonItem::alloc()->initWithTitle("Save"_ns, UIBarButtonItemStylePlain, screen, save);
+    UIBarButtonItem* saveItem =
+        UIBarButtonItem::alloc()->initWithTitle("Save"_ns, UIBarButtonItemStylePlain, screen, save);
     saveItem->setTintColor(UIColor::redColor());
     screen->navigationItem()->setRightBarButtonItem(saveItem);
     saveItem->release();
 
-    UIBarButtonItem* toggleItem = UIBarButtonItem::alloc()->initWithTitle(kTurnOn, UIBarButtonItemStylePlain, screen, toggle);
+    UIBarButtonItem* toggleItem =
+        UIBarButtonItem::alloc()->initWithTitle(kTurnOn, UIBarButtonItemStylePlain, screen, toggle);
     toggleItem->setTintColor(UIColor::redColor());
     screen->navigationItem()->setLeftBarButtonItem(toggleItem);
     toggleItem->release();
@@ -35,8 +37,8 @@ void toggleModeKey(UIViewController* screen, NSString* key) {
 
 void showSaveSuccess() {
     UIAlertView* alert = UIAlertView::alloc()->initWithTitle(
-        "Save Success"_ns, "You can press 【turn on】button and reopen you application to see the new keyboard now!"_ns, nil,
-        "OK"_ns, nil);
+        "Save Success"_ns, "You can press 【turn on】button and reopen you application to see the new keyboard now!"_ns,
+        nil, "OK"_ns, nil);
     alert->show();
     alert->release();
 }

@@ -13,13 +13,15 @@ void showSaveFailed(NSString* message) {
 }
 
 NSString* unreadableSettingsReason() {
-    return NSString::stringWithFormat("The settings file %@ cannot be read, so it was left as it is."_ns, kKT8SettingsPath);
+    return NSString::stringWithFormat("The settings file %@ cannot be read, so it was left as it is."_ns,
+                                      kKT8SettingsPath);
 }
 
 bool writeSettings(NSDictionary* settings) {
     std::string error;
     if (settings->writeToFile(kKT8SettingsPath, &error)) return true;
-    showSaveFailed(NSString::stringWithFormat("Could not write the settings file %@ (%s)."_ns, kKT8SettingsPath, error.c_str()));
+    showSaveFailed(
+        NSString::stringWithFormat("Could not write the settings file %@ (%s)."_ns, kKT8SettingsPath, error.c_str()));
     return false;
 }
 

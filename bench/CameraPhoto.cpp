@@ -48,9 +48,7 @@ double latticeNoise(double x, double y) {
     return top + (bottom - top) * sy;
 }
 
-std::uint32_t channel(double value) {
-    return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L));
-}
+std::uint32_t channel(double value) { return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
 // Texture strongest low in the frame (ground, foliage) and faint in the sky; noise everywhere,
 // a little stronger in the dark, as a sensor's is.

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     int width = 0, height = 0;
     char end = 0;
     const bool saved = argc == 4 && std::string(argv[3]) == "saved";
-    if (argc == 4 && !saved && (std::sscanf(argv[3], "%dx%d%c", &width, &height, &end) != 2 || width <= 0 || height <= 0)) {
+    if (argc == 4 && !saved &&
+        (std::sscanf(argv[3], "%dx%d%c", &width, &height, &end) != 2 || width <= 0 || height <= 0)) {
         std::cerr << kUsage;
         return 2;
     }
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     const auto settings = mode == "colour" ? kt8::bench::SettingsMode::Colour : kt8::bench::SettingsMode::Image;
     if (!kt8::bench::writeSettings(settings, &error)) return fail(error);
     if (width > 0 || saved) {
-        const std::vector<std::uint8_t> png = saved ? kt8::bench::savedCameraBackground() : kt8::bench::photoLikePNG(width, height);
+        const std::vector<std::uint8_t> png =
+            saved ? kt8::bench::savedCameraBackground() : kt8::bench::photoLikePNG(width, height);
         if (png.empty()) return fail("cannot make the picture");
         if (!kt8::bench::writePicture(png, &error)) return fail(error);
     }

@@ -48,9 +48,15 @@ void registerColourModeBenchmarks(KeyboardEnvironment& environment) {
     benchmark::RegisterBenchmark("KeyboardBuild/colour/without_library", [&environment](benchmark::State& state) {
         buildInColourMode(state, environment, false);
     })->Apply(manyShortRuns);
-    benchmark::RegisterBenchmark("SettingsFileFloor", [&environment](benchmark::State& state) {
-        if (prepare(state, environment, SettingsMode::Colour, false)) settingsFileFloor(state);
-    })->ArgName("reads")->Arg(3)->Arg(4)->Apply(manyShortRuns);
+    benchmark::RegisterBenchmark("SettingsFileFloor",
+                                 [&environment](benchmark::State& state) {
+                                     if (prepare(state, environment, SettingsMode::Colour, false))
+                                         settingsFileFloor(state);
+                                 })
+        ->ArgName("reads")
+        ->Arg(3)
+        ->Arg(4)
+        ->Apply(manyShortRuns);
     benchmark::RegisterBenchmark("KeyboardBuild/colour/with_library", [&environment](benchmark::State& state) {
         buildInColourMode(state, environment, true);
     })->Apply(manyShortRuns);

@@ -79,14 +79,14 @@ void decodeWithLibpng(benchmark::State& state, KeyboardEnvironment& environment,
 
 void registerImageModeBenchmarks(KeyboardEnvironment& environment) {
     for (const Picture& picture : kPictures) {
-        benchmark::RegisterBenchmark((std::string("KeyboardBuild/image/") + picture.name).c_str(),
-                                     [&environment, &picture](benchmark::State& state) {
-                                         buildInImageMode(state, environment, picture);
-                                     })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("PNGDecode/libpng/") + picture.name).c_str(),
-                                     [&environment, &picture](benchmark::State& state) {
-                                         decodeWithLibpng(state, environment, picture);
-                                     })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            (std::string("KeyboardBuild/image/") + picture.name).c_str(),
+            [&environment, &picture](benchmark::State& state) { buildInImageMode(state, environment, picture); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            (std::string("PNGDecode/libpng/") + picture.name).c_str(),
+            [&environment, &picture](benchmark::State& state) { decodeWithLibpng(state, environment, picture); })
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

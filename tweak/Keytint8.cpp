@@ -20,7 +20,8 @@ static IMP _lightKeyboard_orig;
 
 static const CGFloat kColorViewSide = 1024;
 static const NSUInteger kBackgroundImageMask = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleRightMargin |
-                                               UIViewAutoresizingFlexibleHeight | UIViewAutoresizingFlexibleBottomMargin;
+                                               UIViewAutoresizingFlexibleHeight |
+                                               UIViewAutoresizingFlexibleBottomMargin;
 
 static SEL selector(const char* name) { return sel_registerName(name); }
 
@@ -66,7 +67,8 @@ static id getColorFromLocalsetting(id, SEL) {
 static id replaced_initWithFrame_primaryBackdrop(id self, SEL _cmd, CGRect frame, BOOL primary) {
     // The mode tests below are sent to the receiver even when its initialiser gave it up.
     const Ref<NSObject> receiver(self);
-    auto* backdrop = static_cast<UIView*>(kt8_callIMP<id>(_initWithFrame_primaryBackdrop_orig, self, _cmd, frame, primary));
+    auto* backdrop =
+        static_cast<UIView*>(kt8_callIMP<id>(_initWithFrame_primaryBackdrop_orig, self, _cmd, frame, primary));
 
     if (objc_msgSend<BOOL>(self, selector("isSwitch"))) {
         UIColor* color = objc_msgSend<UIColor*>(self, selector("getColorFromLocalsetting"));
@@ -78,7 +80,8 @@ static id replaced_initWithFrame_primaryBackdrop(id self, SEL _cmd, CGRect frame
     }
 
     if (objc_msgSend<BOOL>(self, selector("isImageSwitch"))) {
-        UIImage* picture = UIImage::imageWithContentsOfFile(NSString::stringWithFormat(kKT8PicturePathFormat, kKT8PictureFolder));
+        UIImage* picture =
+            UIImage::imageWithContentsOfFile(NSString::stringWithFormat(kKT8PicturePathFormat, kKT8PictureFolder));
         UIImageView* imageView = UIImageView::alloc()->initWithImage(picture);
         imageView->setFrame(frame);
         imageView->setAutoresizingMask(kBackgroundImageMask);
@@ -102,8 +105,8 @@ __attribute__((constructor)) static void Keytint8Initialize() {
     MSHookMessageEx(object_getClass(objc_getClass("UIKeyboard")), selector("sizeForInterfaceOrientation:"),
                     kt8_imp(replaced_sizeForInterfaceOrientation), &_sizeForInterfaceOrientation_orig);
     Class backdropClass = objc_getClass("UIKBInputBackdropView");
-    MSHookMessageEx(backdropClass, selector("initWithFrame:primaryBackdrop:"), kt8_imp(replaced_initWithFrame_primaryBackdrop),
-                    &_initWithFrame_primaryBackdrop_orig);
+    MSHookMessageEx(backdropClass, selector("initWithFrame:primaryBackdrop:"),
+                    kt8_imp(replaced_initWithFrame_primaryBackdrop), &_initWithFrame_primaryBackdrop_orig);
     addMethod(backdropClass, "isSwitch", isSwitch);
     addMethod(backdropClass, "isImageSwitch", isImageSwitch);
     addMethod(backdropClass, "getColorFromLocalsetting", getColorFromLocalsetting);

@@ -78,7 +78,8 @@ void ImageCropperView::scaleImage(UIPinchGestureRecognizer* recognizer) {
 
 void ImageCropperView::rotateImage(UIRotationGestureRecognizer* recognizer) {
     // A cancelled rotation ends the gesture as surely as an ended one: the next starts from 0.
-    if (recognizer->state() == UIGestureRecognizerStateEnded || recognizer->state() == UIGestureRecognizerStateCancelled) {
+    if (recognizer->state() == UIGestureRecognizerStateEnded ||
+        recognizer->state() == UIGestureRecognizerStateCancelled) {
         _lastRotation = 0;
         return;
     }

@@ -7,13 +7,9 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 }
 
-float DegreesToRadians(float degrees) {
-    return static_cast<float>(static_cast<double>(degrees) * kPi / 180);
-}
+float DegreesToRadians(float degrees) { return static_cast<float>(static_cast<double>(degrees) * kPi / 180); }
 
-float RadiansToDegrees(float radians) {
-    return static_cast<float>(static_cast<double>(radians * 180) / kPi);
-}
+float RadiansToDegrees(float radians) { return static_cast<float>(static_cast<double>(radians * 180) / kPi); }
 
 UIImage* imageRotatedByRadians(UIImage* image, CGFloat radians) {
     return imageRotatedByDegrees(image, RadiansToDegrees(radians));

@@ -8,8 +8,8 @@
 KT8_OBJC_CLASS_IMPL(ColorPickerControl, UIControl)
 
 const ColorPreset kColorPresets[6] = {
-    {"red", {0.0f, 1, 1, 1}},          {"yellow", {1.0f / 6, 1, 1, 1}}, {"green", {2.0f / 6, 1, 1, 1}},
-    {"cyan", {1.0f / 2, 1, 1, 1}},     {"blue", {4.0f / 6, 1, 1, 1}},   {"magenta", {5.0f / 6, 1, 1, 1}},
+    {"red", {0.0f, 1, 1, 1}},      {"yellow", {1.0f / 6, 1, 1, 1}}, {"green", {2.0f / 6, 1, 1, 1}},
+    {"cyan", {1.0f / 2, 1, 1, 1}}, {"blue", {4.0f / 6, 1, 1, 1}},   {"magenta", {5.0f / 6, 1, 1, 1}},
 };
 
 namespace {
@@ -76,8 +76,8 @@ void ColorPickerControl::layoutSubviews() {
     background_->setFrame(CGRectMake(0, 0, b.size.width, b.size.height));
     const CGFloat margin = 16, sliderHeight = 28, gap = 14, rowHeight = 40, patchWidth = 96;
     const CGFloat width = std::max<CGFloat>(0, b.size.width - 2 * margin);
-    const CGFloat wheelSide = std::max<CGFloat>(
-        40, std::min(width, b.size.height - 2 * margin - 2 * sliderHeight - rowHeight - 3 * gap));
+    const CGFloat wheelSide =
+        std::max<CGFloat>(40, std::min(width, b.size.height - 2 * margin - 2 * sliderHeight - rowHeight - 3 * gap));
     wheel_->setFrame(CGRectMake((b.size.width - wheelSide) / 2, margin, wheelSide, wheelSide));
     CGFloat y = margin + wheelSide + gap;
     brightness_->setFrame(CGRectMake(margin, y, width, sliderHeight));

@@ -31,11 +31,14 @@ RGBA componentsOf(const UIColor* color) {
 
 RGBA rgbOf(const HSBColor& hsb) { return componentsOf(colorFromHSB(hsb)); }
 
-void setFill(CGContextRef context, const RGBA& c) { CGContextSetRGBFillColor(context, c.red, c.green, c.blue, c.alpha); }
+void setFill(CGContextRef context, const RGBA& c) {
+    CGContextSetRGBFillColor(context, c.red, c.green, c.blue, c.alpha);
+}
 
 // A finger may lift somewhere it never moved to; that last stretch counts too.
 bool liftedElsewhere(const UIView* view, const UITouchSet& touches) {
-    return !touches.empty() && !(touches.front()->locationInView(view) == touches.front()->previousLocationInView(view));
+    return !touches.empty() &&
+           !(touches.front()->locationInView(view) == touches.front()->previousLocationInView(view));
 }
 
 bool liftedInside(const UIView* view, const UITouchSet& touches) {

@@ -17,11 +17,31 @@ UIColor* colorFromHSB(const HSBColor& hsb) {
     const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     float r = v, g = t, b = p;
     switch (i) {
-    case 1: r = q; g = v; b = p; break;
-    case 2: r = p; g = v; b = t; break;
-    case 3: r = p; g = q; b = v; break;
-    case 4: r = t; g = p; b = v; break;
-    case 5: r = v; g = p; b = q; break;
+    case 1:
+        r = q;
+        g = v;
+        b = p;
+        break;
+    case 2:
+        r = p;
+        g = v;
+        b = t;
+        break;
+    case 3:
+        r = p;
+        g = q;
+        b = v;
+        break;
+    case 4:
+        r = t;
+        g = p;
+        b = v;
+        break;
+    case 5:
+        r = v;
+        g = p;
+        b = q;
+        break;
     default: break;
     }
     return UIColor::colorWithRed(r, g, b, hsb.alpha);
@@ -38,9 +58,12 @@ HSBColor hsbFromColor(const UIColor* color) {
     hsb.alpha = float(ca);
     if (delta > 0) {
         float h;
-        if (maxC == r) h = (g - b) / delta;
-        else if (maxC == g) h = 2 + (b - r) / delta;
-        else h = 4 + (r - g) / delta;
+        if (maxC == r)
+            h = (g - b) / delta;
+        else if (maxC == g)
+            h = 2 + (b - r) / delta;
+        else
+            h = 4 + (r - g) / delta;
         h /= 6;
         hsb.hue = h < 0 ? h + 1 : h;
     }

@@ -20,7 +20,8 @@ struct LaunchedApp {
         std::string pattern = (std::filesystem::temp_directory_path() / "kt8-bench-app-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         root = pattern;
-        if (!kt8::createDevice(root, kt8::DeviceInfo{kt8::DeviceModel::Phone, 32}, kt8::InstallSources{KT8_LIB_DIR})) std::abort();
+        if (!kt8::createDevice(root, kt8::DeviceInfo{kt8::DeviceModel::Phone, 32}, kt8::InstallSources{KT8_LIB_DIR}))
+            std::abort();
         kt8::setDeviceRoot(root);
         delegate = adopt(static_cast<AppDelegate*>(class_createInstance(objc_getClass("AppDelegate"))));
         delegate->application(UIApplication::sharedApplication(), nullptr);

@@ -66,7 +66,8 @@ const Fixture& fixture() {
         f.photo = f.folder / "camera.jpg";
         f.out = f.folder / "framed.png";
         const auto jpeg = kt8::bench::cameraPhotoJPEG(kt8::bench::kCameraPhotoWidth, kt8::bench::kCameraPhotoHeight);
-        if (!kt8::atomicWriteFile(f.photo, jpeg, nullptr) || runProgram(kt8CropCommand(f.photo, f.out)) != 0) std::abort();
+        if (!kt8::atomicWriteFile(f.photo, jpeg, nullptr) || runProgram(kt8CropCommand(f.photo, f.out)) != 0)
+            std::abort();
         std::tie(f.cropWidth, f.cropHeight) = pngSize(f.out);
         return f;
     }();
@@ -105,7 +106,8 @@ void SaveLibvips(benchmark::State& state) {
         VipsImage *up = nullptr, *turned = nullptr, *cut = nullptr;
         const bool ok =
             vipsPick(f, images, &up) &&
-            vips_rotate(up, &turned, kt8::bench::kCropDegrees, "interpolate", vips_interpolate_bilinear_static(), nullptr) == 0 &&
+            vips_rotate(up, &turned, kt8::bench::kCropDegrees, "interpolate", vips_interpolate_bilinear_static(),
+                        nullptr) == 0 &&
             (images << turned) &&
             vips_extract_area(turned, &cut, (turned->Xsize - f.cropWidth) / 2, (turned->Ysize - f.cropHeight) / 2,
                               f.cropWidth, f.cropHeight, nullptr) == 0 &&
@@ -120,8 +122,8 @@ void pillow(benchmark::State& state, const char* mode) {
     for (auto _ : state) {
         std::string printed;
         if (runProgram({"/usr/bin/python3", "-c", kPillowScript, mode, f.photo.string(), f.out.string(),
-                 std::to_string(f.cropWidth), std::to_string(f.cropHeight)},
-                &printed) != 0)
+                        std::to_string(f.cropWidth), std::to_string(f.cropHeight)},
+                       &printed) != 0)
             state.SkipWithError("Pillow failed");
         state.SetIterationTime(std::atof(printed.c_str()));
     }
@@ -138,7 +140,8 @@ void PickKt8(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         NSAutoreleasePool pool;
-        UIImage* up = screen->fixOrientation(UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(f.photo.string())));
+        UIImage* up =
+            screen->fixOrientation(UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(f.photo.string())));
         // An upright picture is kept as a recipe until its pixels are wanted, as they are when
         // the crop view shows it; making them is part of the pick, as it is for the others.
         if (!up || !up->CGImage()->pixels()) state.SkipWithError("the photo did not decode");
@@ -153,7 +156,8 @@ void PickLibvips(benchmark::State& state) {
         VipsImages images;
         VipsImage* up = nullptr;
         // Copying to memory makes libvips do the work rather than only plan it.
-        if (!vipsPick(f, images, &up) || !(images << vips_image_copy_memory(up))) state.SkipWithError(vips_error_buffer());
+        if (!vipsPick(f, images, &up) || !(images << vips_image_copy_memory(up)))
+            state.SkipWithError(vips_error_buffer());
         state.SetIterationTime(seconds(Clock::now() - start));
     }
 }

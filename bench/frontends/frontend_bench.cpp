@@ -43,7 +43,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) realTimes_[run.benchmark_name()] = run.GetAdjustedRealTime() * unitScale(run.time_unit);
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                realTimes_[run.benchmark_name()] = run.GetAdjustedRealTime() * unitScale(run.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
@@ -66,7 +67,8 @@ private:
             std::cout << "  " << measured << ": not measured\n";
             return;
         }
-        std::cout << "  " << measured << " / " << reference << " = " << std::fixed << std::setprecision(2) << m->second / r->second << "\n";
+        std::cout << "  " << measured << " / " << reference << " = " << std::fixed << std::setprecision(2)
+                  << m->second / r->second << "\n";
     }
     std::map<std::string, double> realTimes_;
 };

@@ -36,8 +36,10 @@ Bitmap photo(int width, int height) {
 }
 
 AffineTransform then(const AffineTransform& first, const AffineTransform& second) {
-    return {first.a * second.a + first.b * second.c,   first.a * second.b + first.b * second.d,
-            first.c * second.a + first.d * second.c,   first.c * second.b + first.d * second.d,
+    return {first.a * second.a + first.b * second.c,
+            first.a * second.b + first.b * second.d,
+            first.c * second.a + first.d * second.c,
+            first.c * second.b + first.d * second.d,
             first.tx * second.a + first.ty * second.c + second.tx,
             first.tx * second.b + first.ty * second.d + second.ty};
 }
@@ -81,7 +83,7 @@ void StoredInBands(benchmark::State& state) {
 BENCHMARK(UprightOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StoredInBands)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx
 
 BENCHMARK_MAIN();

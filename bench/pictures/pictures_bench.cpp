@@ -31,9 +31,9 @@ const std::vector<std::uint8_t>& photoJPEG() {
         unsigned long size = 0;
         tjCompress2(compressor, rgb.data(), kWidth, 0, kHeight, TJPF_RGB, &out, &size, TJSAMP_420, 90, 0);
         // SOI, then an APP1 "Exif" segment whose IFD0 holds orientation 6 (little-endian TIFF).
-        std::vector<std::uint8_t> file{0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
-                                       'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0,
-                                       1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+        std::vector<std::uint8_t> file{0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f',  0,    0, 'I',
+                                       'I',  42,   0,    8,    0,    0,    0,   1,   0,   0x12, 0x01, 3, 0,
+                                       1,    0,    0,    0,    6,    0,    0,   0,   0,   0,    0,    0};
         file.reserve(file.size() + size);
         file.insert(file.end(), out + 2, out + size);
         tjFree(out);
@@ -43,9 +43,7 @@ const std::vector<std::uint8_t>& photoJPEG() {
     return jpeg;
 }
 
-UIImage* decodePhoto() {
-    return UIImage::imageWithData(NSData::dataWithBytes(photoJPEG()));
-}
+UIImage* decodePhoto() { return UIImage::imageWithData(NSData::dataWithBytes(photoJPEG())); }
 
 void TurboJPEGDecode(benchmark::State& state) {
     const auto& jpeg = photoJPEG();
@@ -89,6 +87,6 @@ BENCHMARK(DecodePhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(FixOrientation)->Unit(benchmark::kMillisecond);
 BENCHMARK(RotateBy7Point5Degrees)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -16,15 +16,16 @@ void expectAnOrientation(const std::vector<std::uint8_t>& bytes) {
     if (orientation < 1 || orientation > 8) std::abort();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     expectAnOrientation({data, data + size});
     // A segment's length counts itself and holds at most 65535.
     const std::size_t payload = std::min<std::size_t>(size, 65535 - 2 - 6);
     const std::size_t length = payload + 2 + 6;
-    std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
-                                   static_cast<std::uint8_t>(length), 'E', 'x', 'i', 'f', 0, 0};
+    std::vector<std::uint8_t> jpeg{
+        0xFF, 0xD8, 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length), 'E', 'x',
+        'i',  'f',  0,    0};
     jpeg.insert(jpeg.end(), data, data + payload);
     jpeg.insert(jpeg.end(), {0xFF, 0xD9});
     expectAnOrientation(jpeg);

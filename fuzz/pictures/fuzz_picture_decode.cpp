@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint32_t* row = bitmap.argbRow(y);
         for (int x = 0; x < bitmap.width(); ++x) {
             const std::uint32_t alpha = row[x] >> 24;
-            if (((row[x] >> 16) & 0xFF) > alpha || ((row[x] >> 8) & 0xFF) > alpha || (row[x] & 0xFF) > alpha) std::abort();
+            if (((row[x] >> 16) & 0xFF) > alpha || ((row[x] >> 8) & 0xFF) > alpha || (row[x] & 0xFF) > alpha)
+                std::abort();
         }
     }
     return 0;

@@ -11,7 +11,7 @@ namespace {
 // Above this, the trip through the encoder costs more than it finds.
 constexpr std::int64_t kMostPixelsToRoundTrip = 1 << 20;
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kt8::gfx;

@@ -18,11 +18,12 @@ constexpr std::int64_t kMostPixelsToCheck = 1 << 20;
 
 int differenceOf(std::uint32_t a, std::uint32_t b) {
     int most = 0;
-    for (int shift : {0, 8, 16, 24}) most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    for (int shift : {0, 8, 16, 24})
+        most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
     return most;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kt8::gfx;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kSide = 160;
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto photo = kt8::gfx::decodeImage({data, size}, kSide);

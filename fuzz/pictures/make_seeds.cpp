@@ -24,13 +24,12 @@ constexpr int kWidth = 13;
 constexpr int kHeight = 9;
 
 void save(const fs::path& file, const Bytes& bytes) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A sample of channel `c` at (x, y) on a scale of 0..max.
-unsigned sample(int x, int y, int c, unsigned max) {
-    return unsigned((x * 37 + y * 91 + c * 53) % 256) * max / 255;
-}
+unsigned sample(int x, int y, int c, unsigned max) { return unsigned((x * 37 + y * 91 + c * 53) % 256) * max / 255; }
 
 struct PNGKind {
     const char* name;
@@ -61,7 +60,8 @@ Bytes writePNG(const PNGKind& kind, bool interlaced) {
     std::vector<png_byte> paletteAlpha;
     if (kind.colorType == PNG_COLOR_TYPE_PALETTE) {
         for (int i = 0; i < entries; ++i) {
-            palette.push_back({png_byte(i * 255 / (entries - 1)), png_byte(255 - i * 255 / (entries - 1)), png_byte(i * 7)});
+            palette.push_back(
+                {png_byte(i * 255 / (entries - 1)), png_byte(255 - i * 255 / (entries - 1)), png_byte(i * 7)});
             paletteAlpha.push_back(png_byte(i * 255 / (entries - 1)));
         }
         png_set_PLTE(png, info, palette.data(), entries);
@@ -69,7 +69,8 @@ Bytes writePNG(const PNGKind& kind, bool interlaced) {
     if (kind.transparentColour) {
         png_color_16 colour{};
         colour.gray = colour.red = colour.green = colour.blue = png_uint_16(sample(0, 0, 0, (1u << kind.bitDepth) - 1));
-        png_set_tRNS(png, info, paletteAlpha.empty() ? nullptr : paletteAlpha.data(), int(paletteAlpha.size()), &colour);
+        png_set_tRNS(png, info, paletteAlpha.empty() ? nullptr : paletteAlpha.data(), int(paletteAlpha.size()),
+                     &colour);
     }
     png_text text{};
     text.compression = PNG_TEXT_COMPRESSION_NONE;
@@ -126,13 +127,13 @@ struct JPEGFailure {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void jumpOut(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JPEGFailure*>(info->err)->jump, 1);
-}
+[[noreturn]] void jumpOut(j_common_ptr info) { std::longjmp(reinterpret_cast<JPEGFailure*>(info->err)->jump, 1); }
 
 // The EXIF payload of an APP1 segment: a TIFF header and IFD0 with the orientation tag.
 Bytes exifPayload(int orientation, bool motorola, int type = 3, int count = 1, bool nextIFD = false) {
-    const auto u16 = [&](unsigned v) { return motorola ? Bytes{png_byte(v >> 8), png_byte(v)} : Bytes{png_byte(v), png_byte(v >> 8)}; };
+    const auto u16 = [&](unsigned v) {
+        return motorola ? Bytes{png_byte(v >> 8), png_byte(v)} : Bytes{png_byte(v), png_byte(v >> 8)};
+    };
     const auto u32 = [&](unsigned v) {
         return motorola ? Bytes{png_byte(v >> 24), png_byte(v >> 16), png_byte(v >> 8), png_byte(v)}
                         : Bytes{png_byte(v), png_byte(v >> 8), png_byte(v >> 16), png_byte(v >> 24)};
@@ -198,7 +199,8 @@ Bytes writeJPEG(const JPEGKind& kind) {
     while (info.next_scanline < info.image_height) {
         for (JDIMENSION x = 0; x < info.image_width; ++x)
             for (int c = 0; c < info.input_components; ++c)
-                row[x * unsigned(info.input_components) + unsigned(c)] = JSAMPLE(sample(int(x), int(info.next_scanline), c, 255));
+                row[x * unsigned(info.input_components) + unsigned(c)] =
+                    JSAMPLE(sample(int(x), int(info.next_scanline), c, 255));
         JSAMPROW pointer = row.data();
         jpeg_write_scanlines(&info, &pointer, 1);
     }
@@ -218,7 +220,7 @@ Bytes exifAlone(const Bytes& payload) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -229,22 +231,32 @@ int main(int argc, char** argv) {
     for (const char* kind : {"png", "jpeg", "exif"}) fs::create_directories(folder / kind);
 
     const PNGKind pngKinds[] = {
-        {"grey1", PNG_COLOR_TYPE_GRAY, 1, false},      {"grey2", PNG_COLOR_TYPE_GRAY, 2, false},
-        {"grey4", PNG_COLOR_TYPE_GRAY, 4, false},      {"grey8", PNG_COLOR_TYPE_GRAY, 8, false},
-        {"grey16", PNG_COLOR_TYPE_GRAY, 16, false},    {"grey8-trns", PNG_COLOR_TYPE_GRAY, 8, true},
-        {"greyalpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false}, {"greyalpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false},
-        {"rgb8", PNG_COLOR_TYPE_RGB, 8, false},        {"rgb16", PNG_COLOR_TYPE_RGB, 16, false},
-        {"rgb8-trns", PNG_COLOR_TYPE_RGB, 8, true},    {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
-        {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false}, {"palette1", PNG_COLOR_TYPE_PALETTE, 1, false},
-        {"palette2", PNG_COLOR_TYPE_PALETTE, 2, false}, {"palette4", PNG_COLOR_TYPE_PALETTE, 4, false},
-        {"palette8", PNG_COLOR_TYPE_PALETTE, 8, false}, {"palette8-trns", PNG_COLOR_TYPE_PALETTE, 8, true},
+        {"grey1", PNG_COLOR_TYPE_GRAY, 1, false},
+        {"grey2", PNG_COLOR_TYPE_GRAY, 2, false},
+        {"grey4", PNG_COLOR_TYPE_GRAY, 4, false},
+        {"grey8", PNG_COLOR_TYPE_GRAY, 8, false},
+        {"grey16", PNG_COLOR_TYPE_GRAY, 16, false},
+        {"grey8-trns", PNG_COLOR_TYPE_GRAY, 8, true},
+        {"greyalpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+        {"greyalpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false},
+        {"rgb8", PNG_COLOR_TYPE_RGB, 8, false},
+        {"rgb16", PNG_COLOR_TYPE_RGB, 16, false},
+        {"rgb8-trns", PNG_COLOR_TYPE_RGB, 8, true},
+        {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
+        {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false},
+        {"palette1", PNG_COLOR_TYPE_PALETTE, 1, false},
+        {"palette2", PNG_COLOR_TYPE_PALETTE, 2, false},
+        {"palette4", PNG_COLOR_TYPE_PALETTE, 4, false},
+        {"palette8", PNG_COLOR_TYPE_PALETTE, 8, false},
+        {"palette8-trns", PNG_COLOR_TYPE_PALETTE, 8, true},
     };
     for (const PNGKind& kind : pngKinds) {
         for (const bool interlaced : {false, true}) {
             const Bytes png = writePNG(kind, interlaced);
             const std::string name = std::string(kind.name) + (interlaced ? "-interlaced" : "");
             save(folder / "png" / (name + ".png"), png);
-            if (!interlaced && kind.bitDepth == 8) save(folder / "png" / (name + "-cut.png"), Bytes(png.begin(), png.begin() + long(png.size() * 2 / 3)));
+            if (!interlaced && kind.bitDepth == 8)
+                save(folder / "png" / (name + "-cut.png"), Bytes(png.begin(), png.begin() + long(png.size() * 2 / 3)));
         }
     }
 
@@ -267,7 +279,8 @@ int main(int argc, char** argv) {
         const Bytes jpeg = writeJPEG(kind);
         save(folder / "jpeg" / (kind.name + ".jpg"), jpeg);
         if (kind.exifOrientation == 0)
-            save(folder / "jpeg" / (kind.name + "-cut.jpg"), Bytes(jpeg.begin(), jpeg.begin() + long(jpeg.size() * 2 / 3)));
+            save(folder / "jpeg" / (kind.name + "-cut.jpg"),
+                 Bytes(jpeg.begin(), jpeg.begin() + long(jpeg.size() * 2 / 3)));
     }
 
     for (int orientation = 0; orientation <= 9; ++orientation)

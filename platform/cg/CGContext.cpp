@@ -68,8 +68,8 @@ AffineTransform toGfx(CGAffineTransform t) {
 Bitmap* drawablePixels(CGContextRef context) {
     if (context->pixels && context->pixels.use_count() == 1) return context->pixels.get();
     const std::shared_ptr<const Bitmap> drawn = context->pixels ? context->pixels : context->content->pixels();
-    std::optional<Bitmap> copy = drawn ? kt8::gfx::copyRegion(*drawn, 0, 0, drawn->width(), drawn->height())
-                                       : std::nullopt;
+    std::optional<Bitmap> copy =
+        drawn ? kt8::gfx::copyRegion(*drawn, 0, 0, drawn->width(), drawn->height()) : std::nullopt;
     if (!copy) return nullptr;
     context->pixels = std::make_shared<Bitmap>(std::move(*copy));
     return context->pixels.get();
@@ -98,57 +98,44 @@ void releasePath(CGContextRef context) {
     context->path.clear();
 }
 
-bool isAcceptedLayout(std::size_t bitsPerComponent, CGColorSpaceRef space, CGBitmapInfo info,
-                      bool* opaque) {
+bool isAcceptedLayout(std::size_t bitsPerComponent, CGColorSpaceRef space, CGBitmapInfo info, bool* opaque) {
     if (bitsPerComponent != 8 || CGColorSpaceGetModel(space) != kCGColorSpaceModelRGB ||
         (info & kCGBitmapFloatComponents) != 0)
         return false;
     const CGBitmapInfo order = info & kCGBitmapByteOrderMask;
-    if (order != kCGBitmapByteOrderDefault && order != kCGBitmapByteOrder32Little &&
-        order != kCGBitmapByteOrder32Big)
+    if (order != kCGBitmapByteOrderDefault && order != kCGBitmapByteOrder32Little && order != kCGBitmapByteOrder32Big)
         return false;
     switch (info & kCGBitmapAlphaInfoMask) {
     case kCGImageAlphaPremultipliedFirst:
-    case kCGImageAlphaPremultipliedLast:
-        *opaque = false;
-        return true;
+    case kCGImageAlphaPremultipliedLast: *opaque = false; return true;
     case kCGImageAlphaNoneSkipFirst:
-    case kCGImageAlphaNoneSkipLast:
-        *opaque = true;
-        return true;
-    default:
-        return false;
+    case kCGImageAlphaNoneSkipLast: *opaque = true; return true;
+    default: return false;
     }
 }
 
-CGContextRef makeContext(std::size_t width, std::size_t height, bool opaque,
-                         const AffineTransform& ctm) {
+CGContextRef makeContext(std::size_t width, std::size_t height, bool opaque, const AffineTransform& ctm) {
     // Checked before the conversion to the bitmap's signed sizes.
-    if (width > std::size_t(kt8::gfx::BitmapLimits::maxSide) ||
-        height > std::size_t(kt8::gfx::BitmapLimits::maxSide))
+    if (width > std::size_t(kt8::gfx::BitmapLimits::maxSide) || height > std::size_t(kt8::gfx::BitmapLimits::maxSide))
         return nullptr;
     kt8::gfx::PictureRef blank = kt8::gfx::Picture::drawing(nullptr, {}, int(width), int(height), opaque);
     if (!blank) return nullptr;
     return new CGContext{int(width), int(height), std::move(blank), nullptr, ctm, opaque};
 }
 
-} // namespace
+}  // namespace
 
-CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t height,
-                                   std::size_t bitsPerComponent, std::size_t bytesPerRow,
-                                   CGColorSpaceRef space, CGBitmapInfo bitmapInfo) {
+CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t height, std::size_t bitsPerComponent,
+                                   std::size_t bytesPerRow, CGColorSpaceRef space, CGBitmapInfo bitmapInfo) {
     bool opaque = false;
-    if (data != nullptr || !isAcceptedLayout(bitsPerComponent, space, bitmapInfo, &opaque))
-        return nullptr;
+    if (data != nullptr || !isAcceptedLayout(bitsPerComponent, space, bitmapInfo, &opaque)) return nullptr;
     if (bytesPerRow != 0 && bytesPerRow / 4 < width) return nullptr;
     return makeContext(width, height, opaque, AffineTransform{});
 }
 
-CGContextRef kt8::createImageContext(std::size_t pixelWidth, std::size_t pixelHeight, bool opaque,
-                                     double scale) {
+CGContextRef kt8::createImageContext(std::size_t pixelWidth, std::size_t pixelHeight, bool opaque, double scale) {
     if (!std::isfinite(scale) || scale <= 0) return nullptr;
-    return makeContext(pixelWidth, pixelHeight, opaque,
-                       AffineTransform{scale, 0, 0, -scale, 0, double(pixelHeight)});
+    return makeContext(pixelWidth, pixelHeight, opaque, AffineTransform{scale, 0, 0, -scale, 0, double(pixelHeight)});
 }
 
 CGContextRef CGContextRetain(CGContextRef context) {
@@ -164,24 +151,17 @@ void CGContextRelease(CGContextRef context) {
     delete context;
 }
 
-std::size_t CGBitmapContextGetWidth(CGContextRef context) {
-    return context ? std::size_t(context->width) : 0;
-}
+std::size_t CGBitmapContextGetWidth(CGContextRef context) { return context ? std::size_t(context->width) : 0; }
 
-std::size_t CGBitmapContextGetHeight(CGContextRef context) {
-    return context ? std::size_t(context->height) : 0;
-}
+std::size_t CGBitmapContextGetHeight(CGContextRef context) { return context ? std::size_t(context->height) : 0; }
 
 CGAffineTransform CGContextGetCTM(CGContextRef context) {
     if (!context) return CGAffineTransformIdentity;
     const AffineTransform& m = context->ctm;
-    return CGAffineTransformMake(CGFloat(m.a), CGFloat(m.b), CGFloat(m.c), CGFloat(m.d),
-                                 CGFloat(m.tx), CGFloat(m.ty));
+    return CGAffineTransformMake(CGFloat(m.a), CGFloat(m.b), CGFloat(m.c), CGFloat(m.d), CGFloat(m.tx), CGFloat(m.ty));
 }
 
-void CGContextConcatCTM(CGContextRef context, CGAffineTransform transform) {
-    prependStep(context, toGfx(transform));
-}
+void CGContextConcatCTM(CGContextRef context, CGAffineTransform transform) { prependStep(context, toGfx(transform)); }
 
 void CGContextTranslateCTM(CGContextRef context, CGFloat tx, CGFloat ty) {
     prependStep(context, {1, 0, 0, 1, double(tx), double(ty)});
@@ -200,9 +180,7 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, const CGImageRef& ima
     if (!context || !image) return;
     const CGRect r = CGRectStandardize(rect);
     const double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h) ||
-        w <= 0 || h <= 0)
-        return;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) return;
     // Image pixels (first row at the top, y down) to user space, first row along the
     // rectangle's larger-y edge; then the CTM; then device space (y up) to the bitmap's rows.
     if (context->canvas) {

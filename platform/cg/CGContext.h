@@ -23,9 +23,8 @@ using CGContextRef = CGContext*;
 // device RGB, components other than 8-bit integers, and alpha that is not premultiplied or
 // skipped (first or last), in the default or a 32-bit byte order. Skipped alpha makes an
 // opaque context: it starts black and its images are opaque.
-CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t height,
-                                   std::size_t bitsPerComponent, std::size_t bytesPerRow,
-                                   CGColorSpaceRef space, CGBitmapInfo bitmapInfo);
+CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t height, std::size_t bitsPerComponent,
+                                   std::size_t bytesPerRow, CGColorSpaceRef space, CGBitmapInfo bitmapInfo);
 CGContextRef CGContextRetain(CGContextRef context);
 // Every call below does nothing (or answers nothing) for no context.
 void CGContextRelease(CGContextRef context);
@@ -93,6 +92,5 @@ void CGContextDrawLinearGradient(CGContextRef context, CGGradientRef gradient, C
 namespace kt8 {
 // The context behind an image context for UI drawing: `pixelWidth` by `pixelHeight` pixels
 // whose user space is top-left, y down, `scale` pixels per unit. Nothing for a refused size.
-CGContextRef createImageContext(std::size_t pixelWidth, std::size_t pixelHeight, bool opaque,
-                                double scale);
+CGContextRef createImageContext(std::size_t pixelWidth, std::size_t pixelHeight, bool opaque, double scale);
 }  // namespace kt8

@@ -12,7 +12,9 @@ bool CGRectContainsPoint(CGRect r, CGPoint p) {
     return p.x >= CGRectGetMinX(r) && p.x < CGRectGetMaxX(r) && p.y >= CGRectGetMinY(r) && p.y < CGRectGetMaxY(r);
 }
 
-bool CGRectIsEmpty(CGRect r) { return r.size.width == 0 || r.size.height == 0 || std::isnan(r.size.width + r.size.height); }
+bool CGRectIsEmpty(CGRect r) {
+    return r.size.width == 0 || r.size.height == 0 || std::isnan(r.size.width + r.size.height);
+}
 
 CGRect CGRectIntersection(CGRect r1, CGRect r2) {
     const CGFloat x0 = std::max(CGRectGetMinX(r1), CGRectGetMinX(r2));
@@ -44,9 +46,8 @@ CGAffineTransform CGAffineTransformMakeRotation(CGFloat angle) {
 }
 
 CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2) {
-    return {t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
-            t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
-            t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+    return {t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d,           t1.c * t2.a + t1.d * t2.c,
+            t1.c * t2.b + t1.d * t2.d, t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
 CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, CGFloat tx, CGFloat ty) {
@@ -67,8 +68,8 @@ bool CGAffineTransformIsInvertible(CGAffineTransform t) {
 CGAffineTransform CGAffineTransformInvert(CGAffineTransform t) {
     if (!CGAffineTransformIsInvertible(t)) return t;
     const CGFloat det = t.a * t.d - t.b * t.c;
-    return {t.d / det, -t.b / det, -t.c / det, t.a / det,
-            (t.c * t.ty - t.d * t.tx) / det, (t.b * t.tx - t.a * t.ty) / det};
+    return {
+        t.d / det, -t.b / det, -t.c / det, t.a / det, (t.c * t.ty - t.d * t.tx) / det, (t.b * t.tx - t.a * t.ty) / det};
 }
 
 bool CGAffineTransformIsIdentity(CGAffineTransform t) { return t == CGAffineTransformIdentity; }
@@ -82,11 +83,10 @@ CGSize CGSizeApplyAffineTransform(CGSize s, CGAffineTransform t) {
 }
 
 CGRect CGRectApplyAffineTransform(CGRect r, CGAffineTransform t) {
-    const CGPoint corners[] = {
-        CGPointApplyAffineTransform(CGPointMake(CGRectGetMinX(r), CGRectGetMinY(r)), t),
-        CGPointApplyAffineTransform(CGPointMake(CGRectGetMaxX(r), CGRectGetMinY(r)), t),
-        CGPointApplyAffineTransform(CGPointMake(CGRectGetMinX(r), CGRectGetMaxY(r)), t),
-        CGPointApplyAffineTransform(CGPointMake(CGRectGetMaxX(r), CGRectGetMaxY(r)), t)};
+    const CGPoint corners[] = {CGPointApplyAffineTransform(CGPointMake(CGRectGetMinX(r), CGRectGetMinY(r)), t),
+                               CGPointApplyAffineTransform(CGPointMake(CGRectGetMaxX(r), CGRectGetMinY(r)), t),
+                               CGPointApplyAffineTransform(CGPointMake(CGRectGetMinX(r), CGRectGetMaxY(r)), t),
+                               CGPointApplyAffineTransform(CGPointMake(CGRectGetMaxX(r), CGRectGetMaxY(r)), t)};
     CGFloat x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const CGPoint& p : corners) {
         x0 = std::min(x0, p.x);

@@ -79,9 +79,18 @@ std::string NSStringFromCGRectText(CGRect rect);
 #else
 #define KT8_CGFLOAT_CODE "f"
 #endif
-template <> struct ObjCEncoding<CGPoint> { static std::string value() { return "{CGPoint=" KT8_CGFLOAT_CODE KT8_CGFLOAT_CODE "}"; } };
-template <> struct ObjCEncoding<CGSize> { static std::string value() { return "{CGSize=" KT8_CGFLOAT_CODE KT8_CGFLOAT_CODE "}"; } };
-template <> struct ObjCEncoding<CGRect> {
-    static std::string value() { return "{CGRect=" + ObjCEncoding<CGPoint>::value() + ObjCEncoding<CGSize>::value() + "}"; }
+template <>
+struct ObjCEncoding<CGPoint> {
+    static std::string value() { return "{CGPoint=" KT8_CGFLOAT_CODE KT8_CGFLOAT_CODE "}"; }
+};
+template <>
+struct ObjCEncoding<CGSize> {
+    static std::string value() { return "{CGSize=" KT8_CGFLOAT_CODE KT8_CGFLOAT_CODE "}"; }
+};
+template <>
+struct ObjCEncoding<CGRect> {
+    static std::string value() {
+        return "{CGRect=" + ObjCEncoding<CGPoint>::value() + ObjCEncoding<CGSize>::value() + "}";
+    }
 };
 #undef KT8_CGFLOAT_CODE

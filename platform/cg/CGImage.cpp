@@ -16,7 +16,7 @@ namespace {
 constexpr CGColorSpace deviceRGB{kCGColorSpaceModelRGB};
 constexpr CGColorSpace deviceGray{kCGColorSpaceModelMonochrome};
 
-} // namespace
+}  // namespace
 
 CGColorSpaceRef CGColorSpaceCreateDeviceRGB() { return &deviceRGB; }
 CGColorSpaceRef CGColorSpaceCreateDeviceGray() { return &deviceGray; }
@@ -25,12 +25,8 @@ CGColorSpaceModel CGColorSpaceGetModel(CGColorSpaceRef space) {
     return space ? space->model : kCGColorSpaceModelUnknown;
 }
 
-std::size_t CGImageGetWidth(const CGImageRef& image) {
-    return image ? static_cast<std::size_t>(image->width()) : 0;
-}
-std::size_t CGImageGetHeight(const CGImageRef& image) {
-    return image ? static_cast<std::size_t>(image->height()) : 0;
-}
+std::size_t CGImageGetWidth(const CGImageRef& image) { return image ? static_cast<std::size_t>(image->width()) : 0; }
+std::size_t CGImageGetHeight(const CGImageRef& image) { return image ? static_cast<std::size_t>(image->height()) : 0; }
 std::size_t CGImageGetBitsPerComponent(const CGImageRef& image) { return image ? 8 : 0; }
 std::size_t CGImageGetBitsPerPixel(const CGImageRef& image) { return image ? 32 : 0; }
 std::size_t CGImageGetBytesPerRow(const CGImageRef& image) {
@@ -39,9 +35,7 @@ std::size_t CGImageGetBytesPerRow(const CGImageRef& image) {
     // A drawing is drawn into rows of its own width.
     return held ? static_cast<std::size_t>(held->stride()) : static_cast<std::size_t>(image->width()) * 4;
 }
-CGColorSpaceRef CGImageGetColorSpace(const CGImageRef& image) {
-    return image ? &deviceRGB : nullptr;
-}
+CGColorSpaceRef CGImageGetColorSpace(const CGImageRef& image) { return image ? &deviceRGB : nullptr; }
 CGBitmapInfo CGImageGetBitmapInfo(const CGImageRef& image) {
     return image ? (kCGBitmapByteOrder32Host | kCGImageAlphaPremultipliedFirst) : 0;
 }
@@ -117,10 +111,9 @@ std::optional<SourceLayout> sourceLayout(CGBitmapInfo info) {
 
 }  // namespace
 
-CGImageRef CGImageCreate(std::size_t width, std::size_t height, std::size_t bitsPerComponent,
-                         std::size_t bitsPerPixel, std::size_t bytesPerRow, CGColorSpaceRef space,
-                         CGBitmapInfo bitmapInfo, CGDataProviderRef provider, const CGFloat* decode,
-                         bool, CGColorRenderingIntent) {
+CGImageRef CGImageCreate(std::size_t width, std::size_t height, std::size_t bitsPerComponent, std::size_t bitsPerPixel,
+                         std::size_t bytesPerRow, CGColorSpaceRef space, CGBitmapInfo bitmapInfo,
+                         CGDataProviderRef provider, const CGFloat* decode, bool, CGColorRenderingIntent) {
     const std::optional<SourceLayout> layout = sourceLayout(bitmapInfo);
     if (!layout || !provider || decode || bitsPerComponent != 8 || bitsPerPixel != 32 ||
         CGColorSpaceGetModel(space) != kCGColorSpaceModelRGB || width == 0 || height == 0 ||
@@ -146,8 +139,7 @@ CGImageRef CGImageCreateWithImageInRect(const CGImageRef& image, CGRect rect) {
     const CGRect whole = CGRectMake(0, 0, CGFloat(image->width()), CGFloat(image->height()));
     const CGRect cut = CGRectIntersection(CGRectIntegral(rect), whole);
     // A NaN side survives the intersection as NaN; the null rectangle has infinite corners.
-    if (CGRectIsEmpty(cut) || !std::isfinite(cut.origin.x) || !std::isfinite(cut.origin.y))
-        return nullptr;
+    if (CGRectIsEmpty(cut) || !std::isfinite(cut.origin.x) || !std::isfinite(cut.origin.y)) return nullptr;
     // An image's pixels never change, so the part shares them with the whole, as the device does.
     return kt8::gfx::Picture::region(image, int(cut.origin.x), int(cut.origin.y), int(cut.size.width),
                                      int(cut.size.height));

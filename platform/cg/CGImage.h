@@ -87,10 +87,10 @@ enum CGColorRenderingIntent : std::int32_t {
 // components other than 8-bit integers in 32-bit pixels, a colour space other than device RGB, a
 // decode array, alpha only or none, a byte order other than the default or 32-bit ones, or
 // fewer bytes than the rows need. Alpha may be straight, premultiplied or skipped.
-CGImageRef CGImageCreate(std::size_t width, std::size_t height, std::size_t bitsPerComponent,
-                         std::size_t bitsPerPixel, std::size_t bytesPerRow, CGColorSpaceRef space,
-                         CGBitmapInfo bitmapInfo, CGDataProviderRef provider, const CGFloat* decode,
-                         bool shouldInterpolate, CGColorRenderingIntent intent);
+CGImageRef CGImageCreate(std::size_t width, std::size_t height, std::size_t bitsPerComponent, std::size_t bitsPerPixel,
+                         std::size_t bytesPerRow, CGColorSpaceRef space, CGBitmapInfo bitmapInfo,
+                         CGDataProviderRef provider, const CGFloat* decode, bool shouldInterpolate,
+                         CGColorRenderingIntent intent);
 
 CGImageRef CGImageRetain(const CGImageRef& image);
 // Gives up the caller's reference, leaving the handle empty.

@@ -28,8 +28,10 @@ constexpr std::chrono::milliseconds kEndingPatience{1000};
 constexpr std::chrono::milliseconds kKilledPatience{10000};
 
 std::string describeEnd(int status) {
-    if (WIFSIGNALED(status)) return "crashed with signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return "ended with status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "crashed with signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        return "ended with status " + std::to_string(WEXITSTATUS(status));
     return "ended";
 }
 
@@ -94,9 +96,12 @@ bool AppProcess::send(const protocol::Message& message) {
 
 bool AppProcess::sendWaiting() {
     while (state_ == State::Running && !waiting_.empty()) {
-        if (protocol::send(socket_, waiting_.front())) waiting_.pop_front();
-        else if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
-        else noteEnd();
+        if (protocol::send(socket_, waiting_.front()))
+            waiting_.pop_front();
+        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return true;
+        else
+            noteEnd();
     }
     if (state_ != State::Running) waiting_.clear();
     return state_ == State::Running;
@@ -108,18 +113,18 @@ void AppProcess::readMessages(const std::function<void(const protocol::Message&)
         protocol::Received received;
         switch (protocol::receive(socket_, received)) {
         case protocol::ReadResult::Message:
-            if (received.message.kind == protocol::Kind::FrameBuffer) takeFrameBuffer(received);
-            else if (received.descriptor >= 0) ::close(received.descriptor);
-            if (received.message.kind == protocol::Kind::Frame) takeFrame(received.message);
-            else if (received.message.kind != protocol::Kind::FrameBuffer) onMessage(received.message);
+            if (received.message.kind == protocol::Kind::FrameBuffer)
+                takeFrameBuffer(received);
+            else if (received.descriptor >= 0)
+                ::close(received.descriptor);
+            if (received.message.kind == protocol::Kind::Frame)
+                takeFrame(received.message);
+            else if (received.message.kind != protocol::Kind::FrameBuffer)
+                onMessage(received.message);
             break;
-        case protocol::ReadResult::Refused:
-            break;
-        case protocol::ReadResult::WouldBlock:
-            return;
-        case protocol::ReadResult::Closed:
-            noteEnd();
-            return;
+        case protocol::ReadResult::Refused: break;
+        case protocol::ReadResult::WouldBlock: return;
+        case protocol::ReadResult::Closed: noteEnd(); return;
         }
     }
 }
@@ -150,7 +155,8 @@ void AppProcess::takeFrameBuffer(const protocol::Received& received) {
 }
 
 void AppProcess::takeFrame(const protocol::Message& message) {
-    const auto bytes = protocol::frameBytes(message.number[0], message.number[1], message.number[2], buffer_ ? bufferBytes_ : 0);
+    const auto bytes =
+        protocol::frameBytes(message.number[0], message.number[1], message.number[2], buffer_ ? bufferBytes_ : 0);
     if (bytes) {
         if (!lastFrame_ || lastFrame_->width() != message.number[0] || lastFrame_->height() != message.number[1])
             lastFrame_ = gfx::Bitmap::create(message.number[0], message.number[1]);
@@ -158,8 +164,9 @@ void AppProcess::takeFrame(const protocol::Message& message) {
             const auto stride = static_cast<std::size_t>(message.number[2]);
             const auto row = static_cast<std::size_t>(message.number[0]) * 4;
             for (int y = 0; y < message.number[1]; ++y)
-                std::memcpy(lastFrame_->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(lastFrame_->stride()),
-                            buffer_ + static_cast<std::size_t>(y) * stride, row);
+                std::memcpy(
+                    lastFrame_->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(lastFrame_->stride()),
+                    buffer_ + static_cast<std::size_t>(y) * stride, row);
             ++framesShown_;
         }
     }

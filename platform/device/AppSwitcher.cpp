@@ -10,11 +10,11 @@ namespace kt8::device {
 
 namespace {
 
-constexpr double kCardGap = 20;          // between cards and beside the outer ones
-constexpr double kVerticalMargin = 24;   // above the cards and below the names
+constexpr double kCardGap = 20;               // between cards and beside the outer ones
+constexpr double kVerticalMargin = 24;        // above the cards and below the names
 constexpr double kLargestCardFraction = 0.5;  // of the screen, when there is room
 constexpr double kNarrowestCard = 48;         // still shows what the app was doing
-constexpr double kIconGap = 10;          // between a card and its icon
+constexpr double kIconGap = 10;               // between a card and its icon
 constexpr double kIconSide = 40;
 constexpr double kLabelGap = 4;
 constexpr double kLabelHeight = 16;
@@ -42,9 +42,7 @@ void drawCloseBadge(gfx::Canvas& canvas, const gfx::Rect& badge) {
 
 AppSwitcher::AppSwitcher(gfx::Size points, double scale) : points_(points), scale_(scale) {}
 
-void AppSwitcher::setCards(std::vector<SwitcherCard> cards) {
-    cards_ = std::move(cards);
-}
+void AppSwitcher::setCards(std::vector<SwitcherCard> cards) { cards_ = std::move(cards); }
 
 std::optional<AppSwitcher::Layout> AppSwitcher::layOut() const {
     const double width = points_.width;

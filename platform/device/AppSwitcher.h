@@ -59,8 +59,8 @@ public:
 
 private:
     struct Layout {
-        double left = 0;        // x of the first card
-        double top = 0;         // y of every card
+        double left = 0;  // x of the first card
+        double top = 0;   // y of every card
         double cardWidth = 0;
         double cardHeight = 0;
         double pitch = 0;       // from one card's left edge to the next one's

@@ -6,7 +6,8 @@
 
 namespace kt8::device {
 
-AppWaker::AppWaker() : eventType_(SDL_RegisterEvents(1)), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), thread_([this] { run(); }) {}
+AppWaker::AppWaker()
+    : eventType_(SDL_RegisterEvents(1)), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), thread_([this] { run(); }) {}
 
 AppWaker::~AppWaker() {
     stopping_ = true;

@@ -23,7 +23,8 @@ Result<void> copyInto(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-Result<void> createDevice(const fs::path& root, const DeviceInfo& info, const InstallSources& sources, SamplePhotoSet photos) {
+Result<void> createDevice(const fs::path& root, const DeviceInfo& info, const InstallSources& sources,
+                          SamplePhotoSet photos) {
     const char* folders[] = {
         "/var/mobile/Library/Preferences",
         "/Library/Application Support/Ktint8/backImage",
@@ -41,11 +42,15 @@ Result<void> createDevice(const fs::path& root, const DeviceInfo& info, const In
     const fs::path library = sources.buildLibFolder / ("arch" + std::to_string(info.dataModel)) / "Keytint8.dylib";
     const fs::path loaderFolder = hostPathIn(root, kLoaderLibraryFolder);
     if (auto copied = copyInto(library, loaderFolder / "Keytint8.dylib"); !copied) return copied;
-    if (auto copied = copyInto(sources.buildLibFolder / "Keytint8.plist", loaderFolder / "Keytint8.plist"); !copied) return copied;
+    if (auto copied = copyInto(sources.buildLibFolder / "Keytint8.plist", loaderFolder / "Keytint8.plist"); !copied)
+        return copied;
 
     std::error_code ec;
-    fs::copy(sources.appBundleFolder(), hostPathIn(root, kAppBundleFolder), fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
-    if (ec) return Error("cannot install the settings app from " + sources.appBundleFolder().string() + ": " + ec.message());
+    fs::copy(sources.appBundleFolder(), hostPathIn(root, kAppBundleFolder),
+             fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
+    if (ec)
+        return Error("cannot install the settings app from " + sources.appBundleFolder().string() + ": " +
+                     ec.message());
 
     if (auto written = writeSamplePhotos(hostPathIn(root, kSavedPhotosFolder), photos); !written) return written;
 
@@ -54,7 +59,8 @@ Result<void> createDevice(const fs::path& root, const DeviceInfo& info, const In
     record.emplace("DataModel", info.dataModel);
     const std::string xml = plist::writeXml(plist::Value(std::move(record)));
     std::string error;
-    if (!atomicWriteFile(hostPathIn(root, kDeviceInfoPath), std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), &error))
+    if (!atomicWriteFile(hostPathIn(root, kDeviceInfoPath),
+                         std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), &error))
         return Error(error);
     return {};
 }
@@ -74,9 +80,12 @@ std::optional<DeviceInfo> readDeviceInfo(const fs::path& root) {
 
 Result<fs::path> defaultDevice(const InstallSources& sources) {
     fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local/share";
-    else base = fs::temp_directory_path();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local/share";
+    else
+        base = fs::temp_directory_path();
     const fs::path root = base / "keytint8" / "device";
     if (readDeviceInfo(root)) return root;
     if (auto created = createDevice(root, DeviceInfo{}, sources); !created) return Error(created.error());

@@ -23,7 +23,9 @@ struct InstallSources {
     std::filesystem::path buildLibFolder;  // holds arch32/Keytint8.dylib, arch64/... and Keytint8.plist
     // The settings app's bundle resources as the build makes them (share/Keytint8Settings.app next
     // to the lib folder).
-    std::filesystem::path appBundleFolder() const { return buildLibFolder.parent_path() / "share" / "Keytint8Settings.app"; }
+    std::filesystem::path appBundleFolder() const {
+        return buildLibFolder.parent_path() / "share" / "Keytint8Settings.app";
+    }
 };
 
 inline constexpr const char* kAppBundleFolder = "/Applications/Keytint8Settings.app";

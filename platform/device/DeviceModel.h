@@ -14,9 +14,9 @@ enum class DeviceModel { Phone, Pad };
 struct DeviceTraits {
     DeviceModel model;
     const char* name;
-    CGSize screen;        // points, portrait
-    CGFloat scale;        // pixels per point
-    NSInteger idiom;      // 0 phone, 1 pad
+    CGSize screen;    // points, portrait
+    CGFloat scale;    // pixels per point
+    NSInteger idiom;  // 0 phone, 1 pad
     KeyboardMetrics keyboard;
 };
 

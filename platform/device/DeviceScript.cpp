@@ -19,7 +19,8 @@ constexpr std::size_t kMaxScriptBytes = 1 << 20;
 // One handler per command the device plays itself; the rest goes to the front app.
 class DevicePlayer {
 public:
-    DevicePlayer(Springboard& springboard, fs::path outputFolder) : springboard_(springboard), outputFolder_(std::move(outputFolder)) {}
+    DevicePlayer(Springboard& springboard, fs::path outputFolder)
+        : springboard_(springboard), outputFolder_(std::move(outputFolder)) {}
 
     Result<void> play(const Command& command) {
         return std::visit([&](const auto& action) { return perform(action, command); }, command.action);
@@ -83,7 +84,8 @@ int playDeviceScript(Springboard& springboard, const fs::path& script, const fs:
     DevicePlayer player(springboard, outputFolder);
     for (const Command& command : parsed.commands) {
         if (const auto played = player.play(command); !played) {
-            std::cerr << "script: " << script.string() << ": " << Failure{command.line, command.text, played.error()}.message() << "\n";
+            std::cerr << "script: " << script.string() << ": "
+                      << Failure{command.line, command.text, played.error()}.message() << "\n";
             return 1;
         }
     }

@@ -10,6 +10,7 @@ namespace kt8::device {
 
 // Plays `script`, writing screenshots and dumps with relative names into `outputFolder`. Stops
 // at the first line that fails, with its number, on stderr; the exit status.
-int playDeviceScript(Springboard& springboard, const std::filesystem::path& script, const std::filesystem::path& outputFolder);
+int playDeviceScript(Springboard& springboard, const std::filesystem::path& script,
+                     const std::filesystem::path& outputFolder);
 
 }  // namespace kt8::device

@@ -32,9 +32,9 @@ using protocol::kTouchMoved;
 constexpr Uint32 kIdleWakeMilliseconds = 500;
 // Leaves room for the host's own bars around the window.
 constexpr double kScreenShare = 0.9;
-constexpr double kFingerRadius = 22;                   // points
-constexpr double kTrackpadFingerDistance = 60;         // points between the two synthetic fingers
-constexpr double kTrackpadMinimumFingerDistance = 8;   // points
+constexpr double kFingerRadius = 22;                  // points
+constexpr double kTrackpadFingerDistance = 60;        // points between the two synthetic fingers
+constexpr double kTrackpadMinimumFingerDistance = 8;  // points
 constexpr double kPointsPerWheelStep = 40;            // about three lines of text, as desktops scroll
 constexpr int kCircleSegments = 32;
 // The strip below the screen that holds the Home button, and the button's size, in points.
@@ -172,12 +172,12 @@ void DeviceWindow::loop() {
 
 void DeviceWindow::handle(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-        running_ = false;
-        break;
+    case SDL_QUIT: running_ = false; break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
-        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) needsPresent_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            running_ = false;
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            needsPresent_ = true;
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -185,17 +185,18 @@ void DeviceWindow::handle(const SDL_Event& event) {
         texture_ = nullptr;
         shownGeneration_ = 0;
         break;
-    case SDL_KEYDOWN:
-        key(event.key);
-        break;
+    case SDL_KEYDOWN: key(event.key); break;
     case SDL_TEXTINPUT:
-        if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) springboard_.playInFront("type " + quotedScriptText(event.text.text));
+        if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
+            springboard_.playInFront("type " + quotedScriptText(event.text.text));
         break;
     case SDL_MOUSEBUTTONDOWN:
         pointer_ = pointFromPixels(event.button.x, event.button.y);
         if (event.button.button != SDL_BUTTON_LEFT || trackpad_) break;
-        if (onScreen(pointer_)) mouseDown(event.button);
-        else pressHome();
+        if (onScreen(pointer_))
+            mouseDown(event.button);
+        else
+            pressHome();
         break;
     case SDL_MOUSEMOTION:
         pointer_ = pointFromPixels(event.motion.x, event.motion.y);
@@ -207,9 +208,7 @@ void DeviceWindow::handle(const SDL_Event& event) {
             mouseUp();
         }
         break;
-    case SDL_MOUSEWHEEL:
-        wheel(event.wheel);
-        break;
+    case SDL_MOUSEWHEEL: wheel(event.wheel); break;
     case SDL_MULTIGESTURE:
         if (event.mgesture.numFingers == 2) trackpadGesture(event.mgesture);
         break;
@@ -223,19 +222,23 @@ void DeviceWindow::handle(const SDL_Event& event) {
         SDL_free(event.drop.file);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
 void DeviceWindow::key(const SDL_KeyboardEvent& key) {
     const Uint16 mod = key.keysym.mod;
     const bool ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
-    if (ctrl && shift && key.keysym.sym == SDLK_h) pressHome();
-    else if (ctrl && shift && key.keysym.sym == SDLK_a) springboard_.showSwitcher();
-    else if (ctrl && (key.keysym.sym == SDLK_LEFT || key.keysym.sym == SDLK_RIGHT)) turn(springboard_.isPortrait() ? 3 : 1);
-    else if (!ctrl && key.keysym.sym == SDLK_BACKSPACE) springboard_.playInFront("tap \"delete\"");
-    else if (!ctrl && key.keysym.sym == SDLK_RETURN) springboard_.playInFront("tap \"return\"");
+    if (ctrl && shift && key.keysym.sym == SDLK_h)
+        pressHome();
+    else if (ctrl && shift && key.keysym.sym == SDLK_a)
+        springboard_.showSwitcher();
+    else if (ctrl && (key.keysym.sym == SDLK_LEFT || key.keysym.sym == SDLK_RIGHT))
+        turn(springboard_.isPortrait() ? 3 : 1);
+    else if (!ctrl && key.keysym.sym == SDLK_BACKSPACE)
+        springboard_.playInFront("tap \"delete\"");
+    else if (!ctrl && key.keysym.sym == SDLK_RETURN)
+        springboard_.playInFront("tap \"return\"");
 }
 
 void DeviceWindow::pressHome() {
@@ -288,7 +291,8 @@ void DeviceWindow::mouseUp() {
 // a step down shows what lies further down the content.
 void DeviceWindow::wheel(const SDL_MouseWheelEvent& wheel) {
     const double flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-    springboard_.scroll(pointer_, {flip * kPointsPerWheelStep * wheel.preciseX, -flip * kPointsPerWheelStep * wheel.preciseY});
+    springboard_.scroll(pointer_,
+                        {flip * kPointsPerWheelStep * wheel.preciseX, -flip * kPointsPerWheelStep * wheel.preciseY});
 }
 
 // SDL reports the fingers' centre and how their distance and angle changed; the app gets two
@@ -330,7 +334,8 @@ void DeviceWindow::show(const gfx::Bitmap& frame) {
     if (!texture_ || textureWidth_ != frame.width() || textureHeight_ != frame.height()) {
         if (texture_) SDL_DestroyTexture(texture_);
         // cairo's ARGB32 is SDL's ARGB8888: both are native-endian 32-bit words.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height());
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(),
+                                     frame.height());
         textureWidth_ = frame.width();
         textureHeight_ = frame.height();
         if (!texture_) {
@@ -361,7 +366,10 @@ void fillCircle(SDL_Renderer* renderer, float cx, float cy, float radius, SDL_Co
     vertices[0] = {{cx, cy}, colour, {0, 0}};
     for (int i = 0; i < kCircleSegments; ++i) {
         const double angle = 2 * M_PI * i / kCircleSegments;
-        vertices[i + 1] = {{cx + radius * static_cast<float>(std::cos(angle)), cy + radius * static_cast<float>(std::sin(angle))}, colour, {0, 0}};
+        vertices[i + 1] = {
+            {cx + radius * static_cast<float>(std::cos(angle)), cy + radius * static_cast<float>(std::sin(angle))},
+            colour,
+            {0, 0}};
         indices[i * 3] = 0;
         indices[i * 3 + 1] = i + 1;
         indices[i * 3 + 2] = (i + 1) % kCircleSegments + 1;
@@ -379,8 +387,8 @@ void DeviceWindow::drawHomeButton() {
 }
 
 void DeviceWindow::drawFinger(gfx::Point point) {
-    fillCircle(renderer_, static_cast<float>(point.x * scale()), static_cast<float>(point.y * scale()), static_cast<float>(kFingerRadius * scale()),
-               {255, 255, 255, 110});
+    fillCircle(renderer_, static_cast<float>(point.x * scale()), static_cast<float>(point.y * scale()),
+               static_cast<float>(kFingerRadius * scale()), {255, 255, 255, 110});
 }
 
 }  // namespace
@@ -393,8 +401,10 @@ int runDeviceWindow(Springboard& springboard) {
     int status = 0;
     {
         DeviceWindow window(springboard);
-        if (window.open()) window.loop();
-        else status = 1;
+        if (window.open())
+            window.loop();
+        else
+            status = 1;
     }
     SDL_Quit();
     return status;

@@ -12,9 +12,9 @@ namespace kt8::device {
 
 namespace {
 
-constexpr double kLabelGap = 4;      // between an icon and its name
+constexpr double kLabelGap = 4;  // between an icon and its name
 constexpr double kLabelHeight = 16;
-constexpr double kLabelInset = 2;    // keeps neighbouring names from touching
+constexpr double kLabelInset = 2;  // keeps neighbouring names from touching
 // No device is this many icons wide or tall; the cap keeps an absurd size from overflowing a count.
 constexpr double kMostIconsAcross = 100;
 
@@ -24,7 +24,7 @@ constexpr double kPadShortSide = 600;
 struct Spacing {
     double minimumColumnPitch;
     double rowPitch;
-    double topInset;     // below the status bar
+    double topInset;  // below the status bar
     double bottomInset;
     const char* labelFont;
 };
@@ -48,8 +48,8 @@ HomeScreen::Grid HomeScreen::layOut(gfx::Size points) {
     grid.labelFont = spacing.labelFont;
     grid.columns = countThatFits(points.width / spacing.minimumColumnPitch);
     // The spare width is shared equally by the gaps between icons and the two margins.
-    const double gap = (points.width - static_cast<double>(grid.columns) * kHomeIconSide) /
-                       static_cast<double>(grid.columns + 1);
+    const double gap =
+        (points.width - static_cast<double>(grid.columns) * kHomeIconSide) / static_cast<double>(grid.columns + 1);
     grid.left = gap;
     grid.columnPitch = kHomeIconSide + gap;
     grid.top = kStatusBarHeight + spacing.topInset;
@@ -61,13 +61,9 @@ HomeScreen::Grid HomeScreen::layOut(gfx::Size points) {
     return grid;
 }
 
-void HomeScreen::setApps(std::vector<HomeApp> apps) {
-    apps_ = std::move(apps);
-}
+void HomeScreen::setApps(std::vector<HomeApp> apps) { apps_ = std::move(apps); }
 
-void HomeScreen::setClock(std::string text) {
-    clock_ = std::move(text);
-}
+void HomeScreen::setClock(std::string text) { clock_ = std::move(text); }
 
 std::optional<gfx::Rect> HomeScreen::iconFrame(std::size_t index) const {
     if (index >= apps_.size() || index >= capacity()) return std::nullopt;

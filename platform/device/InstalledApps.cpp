@@ -30,9 +30,11 @@ bool isProgram(const fs::path& path) {
 }
 
 // A program name is one path component: an Info.plist cannot send the device elsewhere.
-std::optional<fs::path> programFor(const fs::path& bundleOnHost, const std::string& executable, const fs::path& binFolder, int dataModel) {
+std::optional<fs::path> programFor(const fs::path& bundleOnHost, const std::string& executable,
+                                   const fs::path& binFolder, int dataModel) {
     if (executable.find('/') != std::string::npos || executable == "." || executable == "..") return std::nullopt;
-    for (const fs::path& candidate : {bundleOnHost / executable, binFolder / (executable + std::to_string(dataModel)), binFolder / executable})
+    for (const fs::path& candidate :
+         {bundleOnHost / executable, binFolder / (executable + std::to_string(dataModel)), binFolder / executable})
         if (isProgram(candidate)) return candidate;
     return std::nullopt;
 }
@@ -46,7 +48,8 @@ std::vector<InstalledApp> installedApps(const fs::path& deviceRoot, const fs::pa
         if (entry.path().extension() != ".app") continue;
         std::string contents;
         if (!readWholeFile(entry.path() / "Info.plist", kMaxInfoBytes, contents)) continue;
-        const auto info = plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
+        const auto info =
+            plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
         if (!info) continue;
         const auto name = stringUnder(*info, "CFBundleDisplayName");
         const auto executable = stringUnder(*info, "CFBundleExecutable");
@@ -64,9 +67,11 @@ Result<void> installSystemApps(const fs::path& deviceRoot, const fs::path& share
     std::error_code ec;
     for (const fs::directory_entry& bundle : fs::directory_iterator(shareFolder, ec)) {
         if (bundle.path().extension() != ".app") continue;
-        const fs::path target = hostPathIn(deviceRoot, std::string(kApplicationsFolder) + "/" + bundle.path().filename().string());
+        const fs::path target =
+            hostPathIn(deviceRoot, std::string(kApplicationsFolder) + "/" + bundle.path().filename().string());
         fs::create_directories(target, ec);
-        if (!ec) fs::copy(bundle.path(), target, fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
+        if (!ec)
+            fs::copy(bundle.path(), target, fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
         if (ec) return Error("cannot install " + bundle.path().filename().string() + ": " + ec.message());
     }
     if (ec) return Error("cannot read " + shareFolder.string() + ": " + ec.message());

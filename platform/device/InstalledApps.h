@@ -23,7 +23,8 @@ struct InstalledApp {
 
 // In the order the home screen shows them: by name. Bundles without a readable Info.plist, a
 // name or a program are left out.
-std::vector<InstalledApp> installedApps(const std::filesystem::path& deviceRoot, const std::filesystem::path& binFolder, int dataModel);
+std::vector<InstalledApp> installedApps(const std::filesystem::path& deviceRoot, const std::filesystem::path& binFolder,
+                                        int dataModel);
 
 // Puts the device's own app bundles (as the build makes them, under `shareFolder`) on a device
 // laid out before they existed, and refreshes their Info.plist and pictures; or says why it cannot.

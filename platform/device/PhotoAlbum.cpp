@@ -59,7 +59,8 @@ Result<fs::path> linkUnderFreeName(const fs::path& album, const fs::path& name, 
     std::string why = written ? "" : "cannot write into the album " + album.string() + ": " + std::strerror(writeErrno);
     for (int n = 1; written && n < 10000; ++n) {
         const fs::path candidate =
-            album / (n == 1 ? name : fs::path(name.stem().string() + "-" + std::to_string(n) + name.extension().string()));
+            album /
+            (n == 1 ? name : fs::path(name.stem().string() + "-" + std::to_string(n) + name.extension().string()));
         if (::link(temporary->path.c_str(), candidate.c_str()) == 0) {
             made = candidate;
             break;

@@ -11,6 +11,7 @@ namespace kt8 {
 // checking that it decodes as a PNG or JPEG. A name already taken gets a number ("name-2.jpg");
 // nothing in the album is ever replaced. A name without a picture extension gets the one its
 // content calls for, so the album lists it. Answers the album file made, or why there is none.
-Result<std::filesystem::path> addPhotoToAlbum(const std::filesystem::path& picture, const std::filesystem::path& deviceRoot);
+Result<std::filesystem::path> addPhotoToAlbum(const std::filesystem::path& picture,
+                                              const std::filesystem::path& deviceRoot);
 
 }  // namespace kt8

@@ -107,11 +107,8 @@ void drawScene(cairo_t* cr, double w, double h) {
 
 std::vector<SamplePhoto> samplePhotos(SamplePhotoSet set) {
     std::vector<SamplePhoto> photos = {
-        {"IMG_0001.JPG", 640, 480, 1},
-        {"IMG_0002.JPG", 1200, 1600, 6},
-        {"IMG_0003.JPG", 2048, 1536, 3},
-        {"IMG_0004.JPG", 1080, 1440, 8},
-        {"IMG_0005.PNG", 800, 600, 1},
+        {"IMG_0001.JPG", 640, 480, 1},   {"IMG_0002.JPG", 1200, 1600, 6}, {"IMG_0003.JPG", 2048, 1536, 3},
+        {"IMG_0004.JPG", 1080, 1440, 8}, {"IMG_0005.PNG", 800, 600, 1},
     };
     if (set == SamplePhotoSet::WithBigPhoto) photos.push_back({"IMG_0006.JPG", 4000, 3000, 6});
     return photos;
@@ -128,7 +125,8 @@ std::optional<gfx::Bitmap> drawSampleScene(int width, int height) {
     drawScene(cr.get(), width, height);
     const int side = sampleMarkerSide(width, height);
     cairo_rectangle(cr.get(), 0, 0, side, side);
-    cairo_set_source_rgb(cr.get(), kSampleMarkerColor.r / 255.0, kSampleMarkerColor.g / 255.0, kSampleMarkerColor.b / 255.0);
+    cairo_set_source_rgb(cr.get(), kSampleMarkerColor.r / 255.0, kSampleMarkerColor.g / 255.0,
+                         kSampleMarkerColor.b / 255.0);
     cairo_fill(cr.get());
     const bool drawn = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_flush(surface.get());
@@ -149,12 +147,27 @@ std::optional<gfx::Bitmap> storedForOrientation(const gfx::Bitmap& shown, int ex
             int x = sx, y = sy;
             switch (exifOrientation) {
             case 2: x = sw - 1 - sx; break;
-            case 3: x = sw - 1 - sx; y = sh - 1 - sy; break;
+            case 3:
+                x = sw - 1 - sx;
+                y = sh - 1 - sy;
+                break;
             case 4: y = sh - 1 - sy; break;
-            case 5: x = sy; y = sx; break;
-            case 6: x = sh - 1 - sy; y = sx; break;
-            case 7: x = sh - 1 - sy; y = sw - 1 - sx; break;
-            case 8: x = sy; y = sw - 1 - sx; break;
+            case 5:
+                x = sy;
+                y = sx;
+                break;
+            case 6:
+                x = sh - 1 - sy;
+                y = sx;
+                break;
+            case 7:
+                x = sh - 1 - sy;
+                y = sw - 1 - sx;
+                break;
+            case 8:
+                x = sy;
+                y = sw - 1 - sx;
+                break;
             default: break;
             }
             row[sx] = shown.argbRow(y)[x];

@@ -20,7 +20,7 @@ enum class SamplePhotoSet {
 
 struct SamplePhoto {
     std::string fileName;
-    int width = 0;   // as shown, after the orientation is applied
+    int width = 0;  // as shown, after the orientation is applied
     int height = 0;
     int exifOrientation = 1;  // JPEG only; a PNG is always stored as shown
 };

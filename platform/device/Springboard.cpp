@@ -104,7 +104,9 @@ Result<void> Springboard::open(const std::string& name) {
     }
     showing_ = Showing::App;
     ++generation_;
-    if (auto shown = waitFor(started, setup_.launchPatience, [](const Message&) {}, [&] { return started->framesShown() > 0; }); !shown)
+    if (auto shown = waitFor(
+            started, setup_.launchPatience, [](const Message&) {}, [&] { return started->framesShown() > 0; });
+        !shown)
         return shown;
     // The first frame may come before the app has taken in what it was sent with its start (a
     // turn); once it has settled, the screen shows the app as it stands.
@@ -171,11 +173,14 @@ void Springboard::touch(int finger, int phase, gfx::Point point) {
     const SwitcherHit hit = switcher.hitAt(point);
     if (phase == protocol::kTouchBegan) switcherTouchStart_ = hit;
     if (phase == protocol::kTouchEnded && switcherTouchStart_ == hit) {
-        if (hit.kind == SwitcherHit::Kind::Home) home();
+        if (hit.kind == SwitcherHit::Kind::Home)
+            home();
         else if (hit.index < running_.size()) {
             const std::string name = running_[hit.index]->app().name;
-            if (hit.kind == SwitcherHit::Kind::Open) (void)open(name);
-            else (void)quit(name);
+            if (hit.kind == SwitcherHit::Kind::Open)
+                (void)open(name);
+            else
+                (void)quit(name);
         }
     }
     if (phase == protocol::kTouchEnded || phase == protocol::kTouchCancelled) switcherTouchStart_.reset();
@@ -220,7 +225,8 @@ void Springboard::playInFront(const std::string& line) {
 }
 
 Result<void> Springboard::waitFor(AppProcess* process, std::chrono::milliseconds patience,
-                                  const std::function<void(const Message&)>& onMessage, const std::function<bool()>& finished) {
+                                  const std::function<void(const Message&)>& onMessage,
+                                  const std::function<bool()>& finished) {
     const auto end = std::chrono::steady_clock::now() + patience;
     while (true) {
         const std::uint32_t framesBefore = process->framesShown();
@@ -270,8 +276,8 @@ void Springboard::watch() {
 // The one place an app's end is told: the log gets a line, an app that was in front leaves the
 // device at its home screen, and the process is let go (callers do not touch it after this).
 void Springboard::ended(AppProcess* process) {
-    writeSystemLogLine("Device: " + process->app().name + " (pid " + std::to_string(process->pid()) + ") " + process->endReason() +
-                       (process == frontApp() ? "; back to the home screen" : ""));
+    writeSystemLogLine("Device: " + process->app().name + " (pid " + std::to_string(process->pid()) + ") " +
+                       process->endReason() + (process == frontApp() ? "; back to the home screen" : ""));
     if (process == frontApp()) {
         showing_ = Showing::Home;
         unansweredPing_.reset();
@@ -281,7 +287,9 @@ void Springboard::ended(AppProcess* process) {
 }
 
 const gfx::Bitmap* Springboard::screen() {
-    const auto copyOf = [](const std::optional<gfx::Bitmap>& bitmap) { return bitmap ? std::optional(bitmap->copy()) : std::nullopt; };
+    const auto copyOf = [](const std::optional<gfx::Bitmap>& bitmap) {
+        return bitmap ? std::optional(bitmap->copy()) : std::nullopt;
+    };
     if (AppProcess* front = frontApp(); front && front->lastFrame()) return &*front->lastFrame();
     if (showing_ == Showing::Switcher) {
         AppSwitcher switcher(screenPoints(), scale());
@@ -289,7 +297,8 @@ const gfx::Bitmap* Springboard::screen() {
         for (const auto& process : running_) {
             const auto app = std::ranges::find(setup_.apps, process->app().name, &InstalledApp::name);
             const std::size_t index = static_cast<std::size_t>(app - setup_.apps.begin());
-            cards.push_back({process->app().name, index < icons_.size() ? copyOf(icons_[index]) : std::nullopt, copyOf(process->lastFrame())});
+            cards.push_back({process->app().name, index < icons_.size() ? copyOf(icons_[index]) : std::nullopt,
+                             copyOf(process->lastFrame())});
         }
         switcher.setCards(std::move(cards));
         drawnScreen_ = switcher.draw();

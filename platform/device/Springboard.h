@@ -94,7 +94,8 @@ private:
     // Reads `process`'s messages until `finished` says yes; fails when the app ended or did not
     // get there in time, in which case it is gone and the reason says so.
     Result<void> waitFor(AppProcess* process, std::chrono::milliseconds patience,
-                         const std::function<void(const protocol::Message&)>& onMessage, const std::function<bool()>& finished);
+                         const std::function<void(const protocol::Message&)>& onMessage,
+                         const std::function<bool()>& finished);
     std::optional<gfx::Bitmap> iconOf(const InstalledApp& app) const;
     // The home screen for the screen as it is held now; laid out again when the device turns.
     void layOutHome();

@@ -31,10 +31,14 @@ int main(int argc, char** argv) {
             std::cerr << kUsage;
             return 2;
         }
-        if (option == "--device") device = value;
-        else if (option == "--model") model = value;
-        else if (option == "--script") script = value;
-        else if (option == "--open") first = *value;
+        if (option == "--device")
+            device = value;
+        else if (option == "--model")
+            model = value;
+        else if (option == "--script")
+            script = value;
+        else if (option == "--open")
+            first = *value;
         else {
             std::cerr << kUsage;
             return 2;

@@ -44,7 +44,8 @@ void writeSystemLogLine(const std::string& text) {
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &local);
     static const std::string name = processName();
-    const std::string line = std::string(stamp) + " " + name + "[" + std::to_string(::getpid()) + "] <Notice>: " + text + "\n";
+    const std::string line =
+        std::string(stamp) + " " + name + "[" + std::to_string(::getpid()) + "] <Notice>: " + text + "\n";
 
     std::fwrite(line.data(), 1, line.size(), stderr);
     // One append per line, so lines of several processes never interleave. The log stays open

@@ -34,8 +34,10 @@ std::string NSNumber::description() const {
     char buffer[64];
     auto result = std::visit(
         [&](auto v) {
-            if constexpr (std::is_same_v<decltype(v), bool>) return std::to_chars(buffer, buffer + sizeof buffer, int(v));
-            else return std::to_chars(buffer, buffer + sizeof buffer, v);
+            if constexpr (std::is_same_v<decltype(v), bool>)
+                return std::to_chars(buffer, buffer + sizeof buffer, int(v));
+            else
+                return std::to_chars(buffer, buffer + sizeof buffer, v);
         },
         value_);
     return std::string(buffer, result.ptr);

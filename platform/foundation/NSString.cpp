@@ -81,17 +81,30 @@ std::string formatOne(std::string spec, char conversion, const FormatArgument& a
         const auto* object = std::get_if<const NSObject*>(&argument);
         return object && *object ? (*object)->description() : std::string("(null)");
     }
-    case 'd': case 'i': case 'c':
+    case 'd':
+    case 'i':
+    case 'c':
         spec.insert(spec.size() - 1, conversion == 'c' ? "" : "ll");
-        if (auto* v = std::get_if<long long>(&argument)) return conversion == 'c' ? print(static_cast<int>(*v)) : print(*v);
+        if (auto* v = std::get_if<long long>(&argument))
+            return conversion == 'c' ? print(static_cast<int>(*v)) : print(*v);
         if (auto* u = std::get_if<unsigned long long>(&argument)) return print(static_cast<long long>(*u));
         return print(0LL);
-    case 'u': case 'x': case 'X': case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
         spec.insert(spec.size() - 1, "ll");
         if (auto* u = std::get_if<unsigned long long>(&argument)) return print(*u);
         if (auto* v = std::get_if<long long>(&argument)) return print(static_cast<unsigned long long>(*v));
         return print(0ULL);
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
         if (auto* d = std::get_if<double>(&argument)) return print(*d);
         return print(0.0);
     case 's':
@@ -100,8 +113,7 @@ std::string formatOne(std::string spec, char conversion, const FormatArgument& a
     case 'p':
         if (auto* p = std::get_if<const void*>(&argument)) return print(*p);
         return print(static_cast<const void*>(nullptr));
-    default:
-        return spec;
+    default: return spec;
     }
 }
 

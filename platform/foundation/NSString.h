@@ -60,6 +60,6 @@ std::string formatText(std::string_view format, const std::vector<FormatArgument
 
 template <class... Args>
 NSString* NSString::stringWithFormat(const NSString* format, Args... args) {
-    return stringWithUTF8String(kt8::formatText(format ? format->string() : std::string(),
-                                                 {kt8::formatArgument(args)...}));
+    return stringWithUTF8String(
+        kt8::formatText(format ? format->string() : std::string(), {kt8::formatArgument(args)...}));
 }

@@ -70,13 +70,17 @@ std::optional<plist::Value> propertyListFromObject(const NSObject* object) {
         return std::visit(
             [](auto v) -> plist::Value {
                 using T = decltype(v);
-                if constexpr (std::is_same_v<T, unsigned long long>) return plist::Integer::fromUnsigned(v);
-                else if constexpr (std::is_same_v<T, long long>) return plist::Integer(static_cast<std::int64_t>(v));
-                else return plist::Value(v);
+                if constexpr (std::is_same_v<T, unsigned long long>)
+                    return plist::Integer::fromUnsigned(v);
+                else if constexpr (std::is_same_v<T, long long>)
+                    return plist::Integer(static_cast<std::int64_t>(v));
+                else
+                    return plist::Value(v);
             },
             number->storage());
     }
-    if (const auto* date = objectAs<NSDate>(object)) return plist::Value(plist::Date{date->timeIntervalSinceReferenceDate()});
+    if (const auto* date = objectAs<NSDate>(object))
+        return plist::Value(plist::Date{date->timeIntervalSinceReferenceDate()});
     if (const auto* data = objectAs<NSData>(object)) return plist::Value(data->bytes());
     return std::nullopt;
 }
@@ -85,7 +89,8 @@ NSObject* readPropertyListFile(const std::string& devicePath) {
     static constexpr plist::Limits limits;
     std::string contents;
     if (!readWholeFile(hostPathFor(devicePath), limits.maxInputBytes, contents)) return nullptr;
-    auto value = plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()), limits);
+    auto value =
+        plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()), limits);
     return value ? objectFromPropertyList(*value) : nullptr;
 }
 

@@ -11,7 +11,7 @@ void addWeighted(float* sums, const float* values, float weight, int count) {
     for (int i = 0; i < count; ++i) sums[i] += weight * values[i];
 }
 
-} // namespace
+}  // namespace
 
 std::vector<AreaReduction::Split> AreaReduction::splits(int sourceCount, int count) {
     // Result pixel j covers [j * step, (j + 1) * step) of the source; a source pixel straddles at
@@ -36,8 +36,8 @@ std::optional<AreaReduction> AreaReduction::create(int sourceWidth, int sourceHe
 
 AreaReduction::AreaReduction(int sourceWidth, int sourceHeight, Bitmap into)
     : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), columns_(splits(sourceWidth, into.width())),
-      rows_(splits(sourceHeight, into.height())), current_(std::size_t(into.width()) * 4),
-      next_(current_.size()), across_(current_.size()),
+      rows_(splits(sourceHeight, into.height())), current_(std::size_t(into.width()) * 4), next_(current_.size()),
+      across_(current_.size()),
       scale_(static_cast<float>(double(into.width()) * into.height() / (double(sourceWidth) * sourceHeight))),
       into_(std::move(into)) {}
 
@@ -63,7 +63,8 @@ void AreaReduction::addRow(const std::uint32_t* argb) {
     addWeighted(current_.data(), across_.data(), split.firstShare, count);
     if (split.firstShare != 1.0f) addWeighted(next_.data(), across_.data(), 1.0f - split.firstShare, count);
     ++sourceRow_;
-    const bool lastOfItsRow = sourceRow_ == sourceHeight_ || rows_[static_cast<std::size_t>(sourceRow_)].first != split.first;
+    const bool lastOfItsRow =
+        sourceRow_ == sourceHeight_ || rows_[static_cast<std::size_t>(sourceRow_)].first != split.first;
     if (lastOfItsRow) {
         emitRow(split.first);
         std::swap(current_, next_);
@@ -80,7 +81,8 @@ void AreaReduction::emitRow(int y) {
         const float* s = &current_[static_cast<std::size_t>(x) * 4];
         const std::uint32_t a = channel(s[0]);
         // Averages of premultiplied pixels keep colour within alpha but for rounding.
-        row[x] = a << 24 | std::min(a, channel(s[1])) << 16 | std::min(a, channel(s[2])) << 8 | std::min(a, channel(s[3]));
+        row[x] =
+            a << 24 | std::min(a, channel(s[1])) << 16 | std::min(a, channel(s[2])) << 8 | std::min(a, channel(s[3]));
     }
 }
 
@@ -96,4 +98,4 @@ std::optional<Bitmap> reduceByAreaAveraging(const Bitmap& source, int width, int
     return reduction->finish();
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

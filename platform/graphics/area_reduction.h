@@ -49,4 +49,4 @@ private:
 // The same for a whole bitmap.
 std::optional<Bitmap> reduceByAreaAveraging(const Bitmap& source, int width, int height);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

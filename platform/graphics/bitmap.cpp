@@ -13,8 +13,7 @@ namespace {
 
 constexpr int bytesPerPixel(PixelFormat format) {
     switch (format) {
-    case PixelFormat::ARGB32Premultiplied:
-        return 4;
+    case PixelFormat::ARGB32Premultiplied: return 4;
     }
     return 4;
 }
@@ -25,11 +24,11 @@ std::size_t wordsFor(std::int64_t width, std::int64_t height, PixelFormat format
     return static_cast<std::size_t>(width * bytesPerPixel(format) / 4) * static_cast<std::size_t>(height);
 }
 
-} // namespace
+}  // namespace
 
 bool Bitmap::sizeIsAllowed(std::int64_t width, std::int64_t height) {
-    return width > 0 && height > 0 && width <= BitmapLimits::maxSide &&
-           height <= BitmapLimits::maxSide && width * height <= BitmapLimits::maxPixels;
+    return width > 0 && height > 0 && width <= BitmapLimits::maxSide && height <= BitmapLimits::maxSide &&
+           width * height <= BitmapLimits::maxPixels;
 }
 
 std::optional<Bitmap> Bitmap::create(std::int64_t width, std::int64_t height, PixelFormat format) {
@@ -67,8 +66,7 @@ Bitmap::Bitmap(int width, int height, int stride, PixelFormat format, Words word
 
 Bitmap::Bitmap(Bitmap&& other) noexcept
     : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
-      stride_(std::exchange(other.stride_, 0)), format_(other.format_),
-      words_(std::move(other.words_)) {}
+      stride_(std::exchange(other.stride_, 0)), format_(other.format_), words_(std::move(other.words_)) {}
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     width_ = std::exchange(other.width_, 0);
@@ -93,8 +91,8 @@ Bitmap Bitmap::copy() const {
     return result;
 }
 
-std::shared_ptr<const Bitmap> Bitmap::sharedRegion(const std::shared_ptr<const Bitmap>& whole, int x, int y,
-                                                   int width, int height) {
+std::shared_ptr<const Bitmap> Bitmap::sharedRegion(const std::shared_ptr<const Bitmap>& whole, int x, int y, int width,
+                                                   int height) {
     if (!whole || width <= 0 || height <= 0 || x < 0 || y < 0 || x > whole->width_ - width ||
         y > whole->height_ - height) {
         return nullptr;
@@ -104,13 +102,9 @@ std::shared_ptr<const Bitmap> Bitmap::sharedRegion(const std::shared_ptr<const B
         Bitmap(width, height, whole->stride_, whole->format_, borrowWords(first, whole)));
 }
 
-std::uint8_t* Bitmap::data() {
-    return reinterpret_cast<std::uint8_t*>(words_.get());
-}
+std::uint8_t* Bitmap::data() { return reinterpret_cast<std::uint8_t*>(words_.get()); }
 
-const std::uint8_t* Bitmap::data() const {
-    return reinterpret_cast<const std::uint8_t*>(words_.get());
-}
+const std::uint8_t* Bitmap::data() const { return reinterpret_cast<const std::uint8_t*>(words_.get()); }
 
 std::uint32_t* Bitmap::argbRow(int y) {
     return words_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_ / 4);
@@ -120,13 +114,9 @@ const std::uint32_t* Bitmap::argbRow(int y) const {
     return words_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_ / 4);
 }
 
-bool Bitmap::contains(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width_ && y < height_;
-}
+bool Bitmap::contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
-RGBA8 Bitmap::pixel(int x, int y) const {
-    return contains(x, y) ? straightRGBA(argbRow(y)[x]) : RGBA8{};
-}
+RGBA8 Bitmap::pixel(int x, int y) const { return contains(x, y) ? straightRGBA(argbRow(y)[x]) : RGBA8{}; }
 
 void Bitmap::setPixel(int x, int y, RGBA8 color) {
     if (contains(x, y)) {
@@ -147,4 +137,4 @@ bool operator==(const Bitmap& lhs, const Bitmap& rhs) {
     return true;
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

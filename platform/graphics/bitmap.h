@@ -82,4 +82,4 @@ private:
     Words words_;
 };
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

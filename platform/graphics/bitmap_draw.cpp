@@ -36,12 +36,8 @@ constexpr double kFar = double(1 << 24);
 
 std::optional<AffineTransform> inverted(const AffineTransform& m) {
     const double det = m.a * m.d - m.b * m.c;
-    const AffineTransform inverse{m.d / det,
-                                  -m.b / det,
-                                  -m.c / det,
-                                  m.a / det,
-                                  (m.c * m.ty - m.d * m.tx) / det,
-                                  (m.b * m.tx - m.a * m.ty) / det};
+    const AffineTransform inverse{
+        m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det, (m.b * m.tx - m.a * m.ty) / det};
     for (const double v : {inverse.a, inverse.b, inverse.c, inverse.d, inverse.tx, inverse.ty, m.tx, m.ty})
         if (!std::isfinite(v)) return std::nullopt;
     return inverse;
@@ -139,7 +135,7 @@ namespace wide {
     return _mm512_srli_epi16(_mm512_add_epi16(sum, _mm512_set1_epi16(64)), 7);
 }
 
-} // namespace wide
+}  // namespace wide
 #endif
 
 // Bilinear samples of a bitmap whose edge pixels extend outward without end. Points are in
@@ -192,8 +188,8 @@ private:
     // `drawRunNarrow` eight points at a time: the same arithmetic, to the bit, in the lanes of
     // AVX-512, which takes a photo's pixels at a fraction of the cost. Where one of the eight
     // points needs its taps held to the bitmap, the eight are taken one by one.
-    [[KT8_AVX512]] void drawRunWide(std::uint32_t* out, int count, std::int64_t u, std::int64_t v,
-                                    std::int64_t du, std::int64_t dv) const {
+    [[KT8_AVX512]] void drawRunWide(std::uint32_t* out, int count, std::int64_t u, std::int64_t v, std::int64_t du,
+                                    std::int64_t dv) const {
         const __m512i ladder = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0), zero = _mm512_setzero_si512();
         const __m512i lastX = _mm512_set1_epi64(lastX_), lastY = _mm512_set1_epi64(lastY_);
         int k = 0;
@@ -331,12 +327,13 @@ void drawTurnRows(Bitmap& target, const Bitmap& source, const AffineTransform& m
 // Runs `drawRows(top, bottom)` over [top, bottom) in bands, one per core when the drawing is large.
 template <class DrawRows>
 void inBands(int top, int bottom, std::int64_t pixels, DrawRows drawRows) {
-    runInShares(static_cast<std::size_t>(bottom - top), pixels >= kPixelsPerBand, [&](std::size_t first, std::size_t end) {
-        drawRows(top + static_cast<int>(first), top + static_cast<int>(end));
-    });
+    runInShares(static_cast<std::size_t>(bottom - top), pixels >= kPixelsPerBand,
+                [&](std::size_t first, std::size_t end) {
+                    drawRows(top + static_cast<int>(first), top + static_cast<int>(end));
+                });
 }
 
-} // namespace
+}  // namespace
 
 void drawBitmapMapped(Bitmap& target, const Bitmap& source, const AffineTransform& sourceToTarget) {
     const std::optional<AffineTransform> inverse = inverted(sourceToTarget);
@@ -361,11 +358,12 @@ void drawBitmapMapped(Bitmap& target, const Bitmap& source, const AffineTransfor
     if (left >= right || top >= bottom) return;
     const std::int64_t pixels = std::int64_t{right - left} * (bottom - top);
     if (turn) {
-        inBands(top, bottom, pixels, [&](int from, int to) { drawTurnRows(target, source, *turn, left, right, from, to); });
+        inBands(top, bottom, pixels,
+                [&](int from, int to) { drawTurnRows(target, source, *turn, left, right, from, to); });
     } else {
         inBands(top, bottom, pixels,
                 [&](int from, int to) { drawMappedRows(target, source, *inverse, corners, from, to); });
     }
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -15,4 +15,4 @@ namespace kt8::gfx {
 // source must not be the target.
 void drawBitmapMapped(Bitmap& target, const Bitmap& source, const AffineTransform& sourceToTarget);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -5,8 +5,7 @@
 namespace kt8::gfx {
 
 std::optional<Bitmap> copyRegion(const Bitmap& source, int x, int y, int width, int height) {
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || width > source.width() - x ||
-        height > source.height() - y) {
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || width > source.width() - x || height > source.height() - y) {
         return std::nullopt;
     }
     std::optional<Bitmap> copy = Bitmap::create(width, height, source.format());
@@ -19,4 +18,4 @@ std::optional<Bitmap> copyRegion(const Bitmap& source, int x, int y, int width, 
     return copy;
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

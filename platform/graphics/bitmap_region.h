@@ -10,4 +10,4 @@ namespace kt8::gfx {
 // Nothing when the region is empty, not wholly inside the source, or memory cannot be had.
 std::optional<Bitmap> copyRegion(const Bitmap& source, int x, int y, int width, int height);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -11,8 +11,8 @@ namespace kt8::gfx {
 namespace {
 
 bool isUsable(const Rect& rect) {
-    return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
-           std::isfinite(rect.height) && rect.width > 0 && rect.height > 0;
+    return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height) &&
+           rect.width > 0 && rect.height > 0;
 }
 
 bool isUsable(const cairo_matrix_t& matrix) {
@@ -23,21 +23,18 @@ bool isUsable(const cairo_matrix_t& matrix) {
 }
 
 // cairo clamps components to 0..1 but lets NaN through into its integer conversion.
-double unitInterval(double value) {
-    return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
-}
+double unitInterval(double value) { return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0); }
 
 void setSource(cairo_t* cr, const Color& color) {
-    cairo_set_source_rgba(cr, unitInterval(color.red), unitInterval(color.green),
-                          unitInterval(color.blue), unitInterval(color.alpha));
+    cairo_set_source_rgba(cr, unitInterval(color.red), unitInterval(color.green), unitInterval(color.blue),
+                          unitInterval(color.alpha));
 }
 
 // The bitmap's memory as a cairo surface. cairo only reads a surface used as a source, which
 // is what makes wrapping a const bitmap sound.
 cairo_surface_t* wrapPixels(const Bitmap& bitmap) {
-    return cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(bitmap.data()),
-                                               CAIRO_FORMAT_ARGB32, bitmap.width(),
-                                               bitmap.height(), bitmap.stride());
+    return cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(bitmap.data()), CAIRO_FORMAT_ARGB32,
+                                               bitmap.width(), bitmap.height(), bitmap.stride());
 }
 
 // Finishing, not just releasing, guarantees cairo holds no reference into the bitmap's
@@ -63,25 +60,18 @@ void addRoundedRectPath(cairo_t* cr, const Rect& rect, double radius) {
 
 PangoAlignment pangoAlignment(TextAlignment alignment) {
     switch (alignment) {
-    case TextAlignment::Left:
-        return PANGO_ALIGN_LEFT;
-    case TextAlignment::Center:
-        return PANGO_ALIGN_CENTER;
-    case TextAlignment::Right:
-        return PANGO_ALIGN_RIGHT;
+    case TextAlignment::Left: return PANGO_ALIGN_LEFT;
+    case TextAlignment::Center: return PANGO_ALIGN_CENTER;
+    case TextAlignment::Right: return PANGO_ALIGN_RIGHT;
     }
     return PANGO_ALIGN_LEFT;
 }
 
-} // namespace
+}  // namespace
 
-void Canvas::CairoRelease::operator()(cairo_t* cr) const {
-    cairo_destroy(cr);
-}
+void Canvas::CairoRelease::operator()(cairo_t* cr) const { cairo_destroy(cr); }
 
-void Canvas::SurfaceRelease::operator()(cairo_surface_t* surface) const {
-    finishAndDestroy(surface);
-}
+void Canvas::SurfaceRelease::operator()(cairo_surface_t* surface) const { finishAndDestroy(surface); }
 
 std::optional<Canvas> Canvas::create(Bitmap& target, double deviceScale) {
     if (target.data() == nullptr || !std::isfinite(deviceScale) || deviceScale <= 0) {
@@ -99,13 +89,11 @@ std::optional<Canvas> Canvas::create(Bitmap& target, double deviceScale) {
     return Canvas(std::move(surface), std::move(cr), deviceScale);
 }
 
-Canvas::Canvas(std::unique_ptr<cairo_surface_t, SurfaceRelease> surface,
-               std::unique_ptr<cairo_t, CairoRelease> cr, double deviceScale)
+Canvas::Canvas(std::unique_ptr<cairo_surface_t, SurfaceRelease> surface, std::unique_ptr<cairo_t, CairoRelease> cr,
+               double deviceScale)
     : surface_(std::move(surface)), cr_(std::move(cr)), deviceScale_(deviceScale) {}
 
-void Canvas::finishDrawing() {
-    cairo_surface_flush(surface_.get());
-}
+void Canvas::finishDrawing() { cairo_surface_flush(surface_.get()); }
 
 void Canvas::save() {
     cairo_save(cr_.get());
@@ -120,14 +108,11 @@ void Canvas::restore() {
     --saveDepth_;
 }
 
-void Canvas::translate(double tx, double ty) {
-    concat({1, 0, 0, 1, tx, ty});
-}
+void Canvas::translate(double tx, double ty) { concat({1, 0, 0, 1, tx, ty}); }
 
 void Canvas::concat(const AffineTransform& transform) {
     cairo_matrix_t applied;
-    cairo_matrix_init(&applied, transform.a, transform.b, transform.c, transform.d, transform.tx,
-                      transform.ty);
+    cairo_matrix_init(&applied, transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty);
     cairo_matrix_t current;
     cairo_get_matrix(cr_.get(), &current);
     cairo_matrix_t combined;
@@ -195,10 +180,8 @@ void Canvas::fillVerticalGradient(const Rect& rect, std::span<const GradientStop
     }
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, rect.y, 0, rect.y + rect.height);
     for (const GradientStop& stop : stops) {
-        cairo_pattern_add_color_stop_rgba(gradient, unitInterval(stop.location),
-                                          unitInterval(stop.color.red),
-                                          unitInterval(stop.color.green),
-                                          unitInterval(stop.color.blue),
+        cairo_pattern_add_color_stop_rgba(gradient, unitInterval(stop.location), unitInterval(stop.color.red),
+                                          unitInterval(stop.color.green), unitInterval(stop.color.blue),
                                           unitInterval(stop.color.alpha));
     }
     cairo_new_path(cr_.get());
@@ -243,9 +226,8 @@ void Canvas::drawText(std::string_view text, const TextStyle& style, const Rect&
         return;
     }
     const PangoContextHandle context = makeTextContext(cr_.get());
-    const PangoLayoutHandle layout = makeSingleLineLayout(context.get(), text, style.font,
-                                                          rect.width,
-                                                          pangoAlignment(style.alignment));
+    const PangoLayoutHandle layout =
+        makeSingleLineLayout(context.get(), text, style.font, rect.width, pangoAlignment(style.alignment));
     int width = 0;
     int height = 0;
     pango_layout_get_size(layout.get(), &width, &height);
@@ -256,4 +238,4 @@ void Canvas::drawText(std::string_view text, const TextStyle& style, const Rect&
     finishDrawing();
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -21,7 +21,7 @@
 namespace kt8::gfx {
 
 struct GradientStop {
-    double location = 0; // 0 at the top of the filled rectangle, 1 at its bottom
+    double location = 0;  // 0 at the top of the filled rectangle, 1 at its bottom
     Color color;
 };
 
@@ -66,8 +66,8 @@ private:
         void operator()(cairo_surface_t* surface) const;
     };
 
-    Canvas(std::unique_ptr<cairo_surface_t, SurfaceRelease> surface,
-           std::unique_ptr<cairo_t, CairoRelease> cr, double deviceScale);
+    Canvas(std::unique_ptr<cairo_surface_t, SurfaceRelease> surface, std::unique_ptr<cairo_t, CairoRelease> cr,
+           double deviceScale);
     void finishDrawing();
 
     std::unique_ptr<cairo_surface_t, SurfaceRelease> surface_;
@@ -76,4 +76,4 @@ private:
     int saveDepth_ = 0;
 };
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -21,4 +21,4 @@ struct RGBA8 {
     friend bool operator==(const RGBA8&, const RGBA8&) = default;
 };
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -13,7 +13,7 @@ struct ExifDataRelease {
     void operator()(ExifData* data) const { exif_data_unref(data); }
 };
 
-} // namespace
+}  // namespace
 
 int readEXIFOrientation(std::span<const std::uint8_t> jpeg) {
     std::unique_ptr<ExifData, ExifDataRelease> exif(exif_data_new());
@@ -26,12 +26,12 @@ int readEXIFOrientation(std::span<const std::uint8_t> jpeg) {
     const auto length = static_cast<unsigned int>(std::min<std::size_t>(jpeg.size(), UINT_MAX));
     exif_data_load_data(exif.get(), jpeg.data(), length);
     ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
-    if (entry == nullptr || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 ||
-        entry->data == nullptr || entry->size < 2) {
+    if (entry == nullptr || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || entry->data == nullptr ||
+        entry->size < 2) {
         return 1;
     }
     const int value = exif_get_short(entry->data, exif_data_get_byte_order(exif.get()));
     return value >= 1 && value <= 8 ? value : 1;
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

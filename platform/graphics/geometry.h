@@ -32,4 +32,4 @@ struct AffineTransform {
     double ty = 0;
 };
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -23,8 +23,7 @@ std::string sizeInWords(PixelSize size) {
 }
 
 bool looksLikePNG(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= pngSignature.size() &&
-           std::equal(pngSignature.begin(), pngSignature.end(), bytes.begin());
+    return bytes.size() >= pngSignature.size() && std::equal(pngSignature.begin(), pngSignature.end(), bytes.begin());
 }
 
 struct FileCloser {
@@ -60,7 +59,7 @@ std::optional<std::vector<std::uint8_t>> readSmallFile(std::FILE* file) {
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes, int shorterSideAtLeast) {
     if (looksLikePNG(bytes)) {
@@ -91,8 +90,7 @@ std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path, i
         return std::nullopt;
     }
     std::array<std::uint8_t, pngSignature.size()> start{};
-    const std::span<const std::uint8_t> head(start.data(),
-                                             std::fread(start.data(), 1, start.size(), file.get()));
+    const std::span<const std::uint8_t> head(start.data(), std::fread(start.data(), 1, start.size(), file.get()));
     if (looksLikePNG(head)) {
         // PNG files are streamed rather than held whole.
         return fromPNG(decodePNGFile(path));
@@ -107,4 +105,4 @@ std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path, i
     return fromJPEG(decodeJPEG(*bytes, shorterSideAtLeast));
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -32,4 +32,4 @@ std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path, i
 // is not a PNG or JPEG picture that can be read. Only the headers are read.
 std::string whyNotDecodable(std::span<const std::uint8_t> bytes);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

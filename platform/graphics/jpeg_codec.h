@@ -51,4 +51,4 @@ int readEXIFOrientation(std::span<const std::uint8_t> jpeg);
 // tag, `exifOrientation` (clamped to 1..8). Empty when encoding fails.
 std::vector<std::uint8_t> encodeJPEG(const Bitmap& bitmap, int quality, int exifOrientation = 1);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -55,13 +55,9 @@ struct Session {
     int scansCounted;
 };
 
-Session& sessionOf(j_common_ptr common) {
-    return *static_cast<Session*>(common->client_data);
-}
+Session& sessionOf(j_common_ptr common) { return *static_cast<Session*>(common->client_data); }
 
-[[noreturn]] void fail(j_common_ptr common) {
-    std::longjmp(sessionOf(common).failed, 1);
-}
+[[noreturn]] void fail(j_common_ptr common) { std::longjmp(sessionOf(common).failed, 1); }
 
 // Level -1 is a warning, such as data ending early or a damaged block; the rest are traces.
 void failOnWarning(j_common_ptr common, int level) {
@@ -91,9 +87,7 @@ void countScanWork(j_common_ptr common) {
     }
 }
 
-std::int64_t scaledSide(std::int64_t side, int denominator) {
-    return (side + denominator - 1) / denominator;
-}
+std::int64_t scaledSide(std::int64_t side, int denominator) { return (side + denominator - 1) / denominator; }
 
 // The largest scale that fits the bitmap limits, then smaller ones while their shorter side
 // keeps `shorterSideAtLeast` pixels.
@@ -200,7 +194,7 @@ private:
     Session session_;
 };
 
-} // namespace
+}  // namespace
 
 bool looksLikeJPEG(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
@@ -225,19 +219,18 @@ std::optional<PixelSize> readJPEGSize(std::span<const std::uint8_t> bytes) {
 
 std::optional<DecodedJPEG> decodeJPEG(std::span<const std::uint8_t> bytes, int shorterSideAtLeast) {
     Decompression decompression;
-    if (!decompression.start(bytes) || !decompression.hasPhotoColors() ||
-        !jpegSizeIsAllowed(decompression.size()) || !decompression.workIsAllowed()) {
+    if (!decompression.start(bytes) || !decompression.hasPhotoColors() || !jpegSizeIsAllowed(decompression.size()) ||
+        !decompression.workIsAllowed()) {
         return std::nullopt;
     }
     const int denominator = scaleDenominatorFor(decompression.size(), shorterSideAtLeast);
     const PixelSize decoded = jpegDecodedSize(decompression.size(), shorterSideAtLeast);
-    std::optional<Bitmap> bitmap = Bitmap::createFilled(decoded.width, decoded.height, [&](Bitmap& pixels) {
-        return decompression.readInto(denominator, pixels);
-    });
+    std::optional<Bitmap> bitmap = Bitmap::createFilled(
+        decoded.width, decoded.height, [&](Bitmap& pixels) { return decompression.readInto(denominator, pixels); });
     if (!bitmap) {
         return std::nullopt;
     }
     return DecodedJPEG{std::move(*bitmap), readEXIFOrientation(bytes)};
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -144,7 +144,7 @@ LargeBuffer<T> allocate(std::size_t count, bool zeroed, Pages pages) {
     return LargeBuffer<T>(reinterpret_cast<T*>(memory), LargeBufferRelease{mapped, nullptr});
 }
 
-} // namespace
+}  // namespace
 
 bool LargeBufferRelease::unmap(void* memory) const noexcept {
     if (owner) return true;  // the owner's reference goes with this deleter
@@ -174,8 +174,9 @@ void fillWithPagesAhead(void* start, std::size_t bytes, const std::function<void
             fill();
             return;
         }
-        for (std::size_t done = 0; done < bytes; done += kStep) putPagesInPlace(first + done, std::min(kStep, bytes - done));
+        for (std::size_t done = 0; done < bytes; done += kStep)
+            putPagesInPlace(first + done, std::min(kStep, bytes - done));
     });
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

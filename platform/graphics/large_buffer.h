@@ -54,4 +54,4 @@ inline LargeBuffer<std::uint32_t> borrowWords(std::uint32_t* words, std::shared_
     return LargeBuffer<std::uint32_t>(words, LargeBufferRelease{0, std::move(owner)});
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

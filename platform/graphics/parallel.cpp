@@ -24,7 +24,7 @@ void runPart(const std::function<void(int part)>& job, int part) {
     job(part);
 }
 
-} // namespace
+}  // namespace
 
 void runInParallel(int parts, const std::function<void(int part)>& job) {
     if (insidePart) {
@@ -48,11 +48,12 @@ void runInParallel(int parts, const std::function<void(int part)>& job) {
 }
 
 void runInShares(std::size_t count, bool split, const std::function<void(std::size_t first, std::size_t end)>& share) {
-    const std::size_t parts = split ? std::min(static_cast<std::size_t>(workerCount()), count) : std::min<std::size_t>(1, count);
+    const std::size_t parts =
+        split ? std::min(static_cast<std::size_t>(workerCount()), count) : std::min<std::size_t>(1, count);
     runInParallel(static_cast<int>(parts), [&](int part) {
         const auto at = static_cast<std::size_t>(part);
         share(count * at / parts, count * (at + 1) / parts);
     });
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -19,4 +19,4 @@ void runInParallel(int parts, const std::function<void(int part)>& job);
 // else one, and runs share(first, end) for each as runInParallel does.
 void runInShares(std::size_t count, bool split, const std::function<void(std::size_t first, std::size_t end)>& share);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

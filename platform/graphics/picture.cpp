@@ -19,19 +19,19 @@ AffineTransform shiftedUp(const AffineTransform& map, int rows) { return then(ma
 
 // The whole-pixel turn that takes a `sourceWidth` by `sourceHeight` bitmap exactly onto a
 // `width` by `height` canvas, if `map` is one.
-std::optional<AffineTransform> fillingTurnOf(const AffineTransform& map, int sourceWidth, int sourceHeight,
-                                             int width, int height) {
+std::optional<AffineTransform> fillingTurnOf(const AffineTransform& map, int sourceWidth, int sourceHeight, int width,
+                                             int height) {
     const std::optional<AffineTransform> turn = wholePixelTurn(map);
     if (!turn) return std::nullopt;
     const double x0 = turn->tx, y0 = turn->ty;
     const double x1 = turn->a * sourceWidth + turn->c * sourceHeight + turn->tx;
     const double y1 = turn->b * sourceWidth + turn->d * sourceHeight + turn->ty;
-    const bool fills = std::min(x0, x1) == 0 && std::max(x0, x1) == width && std::min(y0, y1) == 0 &&
-                       std::max(y0, y1) == height;
+    const bool fills =
+        std::min(x0, x1) == 0 && std::max(x0, x1) == width && std::min(y0, y1) == 0 && std::max(y0, y1) == height;
     return fills ? turn : std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 Picture::Picture(int width, int height, bool opaque, PictureRef source, const AffineTransform& sourceToCanvas)
     : width_(width), height_(height), opaque_(opaque), blank_(!source), source_(std::move(source)),
@@ -75,8 +75,8 @@ PictureRef Picture::region(const PictureRef& whole, int x, int y, int width, int
     if (held) return holding(Bitmap::sharedRegion(held, x, y, width, height));
     // A file that turned out damaged has no part to give.
     if (whole->file_) return nullptr;
-    return drawing(source, then(whole->sourceToCanvas_, {1, 0, 0, 1, -double(x), -double(y)}), width,
-                   height, whole->opaque_);
+    return drawing(source, then(whole->sourceToCanvas_, {1, 0, 0, 1, -double(x), -double(y)}), width, height,
+                   whole->opaque_);
 }
 
 std::shared_ptr<const Bitmap> Picture::pixelsAtHand() const {
@@ -125,7 +125,8 @@ bool Picture::drawRows(Bitmap& into, int top) const {
     const std::size_t rowBytes = static_cast<std::size_t>(into.width()) * 4;
     const auto [held, source] = madeSoFar();
     if (held) {
-        for (int row = 0; row < into.height(); ++row) std::memcpy(into.argbRow(row), held->argbRow(top + row), rowBytes);
+        for (int row = 0; row < into.height(); ++row)
+            std::memcpy(into.argbRow(row), held->argbRow(top + row), rowBytes);
         return true;
     }
     return !file_ && drawRecipe(into, top, source);
@@ -154,4 +155,4 @@ void makeOpaque(Bitmap& pixels) {
     }
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -95,4 +95,4 @@ private:
 // Every pixel's alpha made full, as an opaque canvas's pixels are whatever was drawn.
 void makeOpaque(Bitmap& pixels);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

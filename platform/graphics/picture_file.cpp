@@ -19,7 +19,7 @@ namespace {
 // Signature, IHDR's length and type, and the width and height that begin it.
 constexpr std::size_t kHeaderBytes = 24;
 constexpr std::array<std::uint8_t, 16> kSignatureAndIHDR{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                                                         0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+                                                         0,    0,   0,   13,  'I',  'H',  'D',  'R'};
 
 std::uint32_t bigEndian32(const std::uint8_t* at) {
     return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
@@ -73,7 +73,7 @@ bool readAt(int fd, std::uint8_t* out, std::size_t count) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<const PictureFile> PictureFile::openPNG(const std::filesystem::path& path) {
     const int fd = openRegularFile(path);
@@ -88,8 +88,9 @@ std::shared_ptr<const PictureFile> PictureFile::openPNG(const std::filesystem::p
         ::close(fd);
         return nullptr;
     }
-    const Identity identity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), std::uint64_t(status.st_size),
-                            std::uint64_t(status.st_mtim.tv_sec) * 1'000'000'000u + std::uint64_t(status.st_mtim.tv_nsec)};
+    const Identity identity{
+        std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), std::uint64_t(status.st_size),
+        std::uint64_t(status.st_mtim.tv_sec) * 1'000'000'000u + std::uint64_t(status.st_mtim.tv_nsec)};
     return std::shared_ptr<const PictureFile>(new PictureFile(fd, identity, int(width), int(height)));
 }
 
@@ -122,4 +123,4 @@ std::shared_ptr<const Bitmap> PictureFile::decodeReduced(int width, int height) 
     return pixels;
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

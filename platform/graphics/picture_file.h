@@ -42,4 +42,4 @@ private:
     int width_, height_;
 };
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -47,7 +47,7 @@ int clampedToInt(double v) {
     return static_cast<int>(std::clamp(v, -limit, limit));
 }
 
-} // namespace
+}  // namespace
 
 RowCoverage::RowCoverage(const std::array<Point, 4>& corners, int row) {
     std::array<Point, kMaxCorners> below{};
@@ -89,4 +89,4 @@ double RowCoverage::area(int x) const {
     return made < 3 ? 0 : std::min(1.0, polygonArea(pixel.data(), made));
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

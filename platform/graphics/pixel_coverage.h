@@ -29,4 +29,4 @@ private:
     int first_ = 0, end_ = 0, fullFirst_ = 0, fullEnd_ = 0;
 };
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -9,4 +9,4 @@ struct PixelSize {
     std::int64_t height = 0;
 };
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -16,10 +16,10 @@ double snapped(double v, double tolerance) {
 
 bool isUnitOrZero(double v) { return v == 0 || v == 1 || v == -1; }
 
-} // namespace
+}  // namespace
 
 std::optional<AffineTransform> wholePixelTurn(const AffineTransform& map) {
-    const AffineTransform m{snapped(map.a, 1e-6), snapped(map.b, 1e-6), snapped(map.c, 1e-6),
+    const AffineTransform m{snapped(map.a, 1e-6), snapped(map.b, 1e-6),  snapped(map.c, 1e-6),
                             snapped(map.d, 1e-6), snapped(map.tx, 1e-3), snapped(map.ty, 1e-3)};
     const bool axisAligned = isUnitOrZero(m.a) && isUnitOrZero(m.b) && isUnitOrZero(m.c) && isUnitOrZero(m.d) &&
                              std::abs(m.a) + std::abs(m.c) == 1 && std::abs(m.b) + std::abs(m.d) == 1 &&
@@ -40,4 +40,4 @@ AffineTransform then(const AffineTransform& first, const AffineTransform& second
             first.tx * second.b + first.ty * second.d + second.ty};
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -16,4 +16,4 @@ std::optional<AffineTransform> wholePixelTurn(const AffineTransform& map);
 // The map that applies `first`, then `second`.
 AffineTransform then(const AffineTransform& first, const AffineTransform& second);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -26,10 +26,8 @@ enum class PNGDecodeError {
 // Every colour type and bit depth (palette, grey, grey+alpha, RGB, RGBA, 16-bit, tRNS,
 // interlaced). Samples are taken as they are stored, without gamma conversion; 16-bit ones
 // are reduced to 8 bits by rounding. When nothing is returned and `whyNot` is given, it receives the reason.
-std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> bytes,
-                                PNGDecodeError* whyNot = nullptr);
-std::optional<Bitmap> decodePNGFile(const std::filesystem::path& path,
-                                    PNGDecodeError* whyNot = nullptr);
+std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> bytes, PNGDecodeError* whyNot = nullptr);
+std::optional<Bitmap> decodePNGFile(const std::filesystem::path& path, PNGDecodeError* whyNot = nullptr);
 
 // The PNG that `fd` reads from its start, without using or moving the descriptor's position.
 std::optional<Bitmap> decodePNGDescriptor(int fd, PNGDecodeError* whyNot = nullptr);
@@ -51,4 +49,4 @@ using PNGSink = std::function<bool(std::span<const std::uint8_t> piece)>;
 // failed (the sink has then had part of a file).
 bool writePNG(const Picture& picture, const PNGSink& sink, int compressionLevel = 6);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -78,8 +78,9 @@ void requestWorkingFormat(png_structp png, png_infop info) {
 // chunk claims to hold, two gigabytes for a few bytes of file, before finding it cut short.
 // Skipped, they are read past a little at a time.
 void skipUnusedChunks(png_structp png) {
-    static constexpr png_byte unused[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
-                                         "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    static constexpr png_byte unused[] =
+        "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+        "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unused, sizeof unused / 5);
 }
 
@@ -146,10 +147,9 @@ void premultiplyInPlace(Bitmap& bitmap) {
             const std::uint32_t straight = row[x];
             // Most photos are opaque, and an opaque pixel is its own premultiplied form.
             if ((straight >> 24) == 0xFF) continue;
-            row[x] = premultipliedARGB({static_cast<std::uint8_t>(straight >> 16),
-                                        static_cast<std::uint8_t>(straight >> 8),
-                                        static_cast<std::uint8_t>(straight),
-                                        static_cast<std::uint8_t>(straight >> 24)});
+            row[x] =
+                premultipliedARGB({static_cast<std::uint8_t>(straight >> 16), static_cast<std::uint8_t>(straight >> 8),
+                                   static_cast<std::uint8_t>(straight), static_cast<std::uint8_t>(straight >> 24)});
         }
     }
 }
@@ -202,7 +202,7 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-} // namespace
+}  // namespace
 
 std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> bytes, PNGDecodeError* whyNot) {
     ReadSession session;
@@ -249,4 +249,4 @@ std::optional<Bitmap> decodePNGDescriptor(int fd, PNGDecodeError* whyNot) {
     return session.decode(whyNot);
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

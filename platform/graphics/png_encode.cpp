@@ -155,7 +155,8 @@ public:
             if (row_ == 0) {
                 *out++ = kFilterSub;
                 std::memcpy(out, current_, 4);
-                for (std::size_t b = 4; b < rowBytes_; ++b) out[b] = static_cast<std::uint8_t>(current_[b] - current_[b - 4]);
+                for (std::size_t b = 4; b < rowBytes_; ++b)
+                    out[b] = static_cast<std::uint8_t>(current_[b] - current_[b - 4]);
             } else {
                 *out++ = kFilterUp;
                 upFilter(current_, previous_, out, rowBytes_);
@@ -229,8 +230,7 @@ PackedStripe packStripe(const Pixels& pixels, int firstRow, int rowCount, bool e
         if (isal_deflate(state.get()) != COMP_OK || state->avail_in != 0 || state->avail_out == 0) return stripe;
     }
     // With room left over, everything given has been written out.
-    stripe.ok = endsImage ? state->internal_state.state == ZSTATE_END
-                          : state->internal_state.state == ZSTATE_NEW_HDR;
+    stripe.ok = endsImage ? state->internal_state.state == ZSTATE_END : state->internal_state.state == ZSTATE_NEW_HDR;
     stripe.size = state->total_out;
     return stripe;
 }
@@ -300,16 +300,18 @@ bool encodeInStripes(const Pixels& pixels, PNGWriter& out) {
             std::array<std::uint8_t, 4> check{};
             putBigEndian32(check.data(), adler);
             const bool first = written == 0, last = written == stripes - 1;
-            failed = !stripe.ok || !out.chunk("IDAT", {first ? std::span<const std::uint8_t>(kZlibHeader) : std::span<const std::uint8_t>(),
-                                                        {stripe.bytes.get(), stripe.size},
-                                                        last ? std::span<const std::uint8_t>(check) : std::span<const std::uint8_t>()});
+            failed = !stripe.ok ||
+                     !out.chunk("IDAT",
+                                {first ? std::span<const std::uint8_t>(kZlibHeader) : std::span<const std::uint8_t>(),
+                                 {stripe.bytes.get(), stripe.size},
+                                 last ? std::span<const std::uint8_t>(check) : std::span<const std::uint8_t>()});
             stripe = {};
         }
     };
     runInParallel(std::min(stripes, workerCount()), [&](int) {
         for (int stripe = next++; stripe < stripes; stripe = next++) {
             PackedStripe result = packStripe(pixels, firstRowOf(stripe), firstRowOf(stripe + 1) - firstRowOf(stripe),
-                                              stripe == stripes - 1);
+                                             stripe == stripes - 1);
             const std::lock_guard lock(writing);
             packed[std::size_t(stripe)] = std::move(result);
             done[std::size_t(stripe)] = true;
@@ -349,7 +351,8 @@ bool encode(const Pixels& pixels, int compressionLevel, const PNGSink& sink) {
     try {
         PNGWriter out(sink);
         return out.head(pixels) &&
-               (isFastLevel(compressionLevel) ? encodeInStripes(pixels, out) : encodeInOneCall(pixels, compressionLevel, out)) &&
+               (isFastLevel(compressionLevel) ? encodeInStripes(pixels, out)
+                                              : encodeInOneCall(pixels, compressionLevel, out)) &&
                out.end();
     } catch (const std::bad_alloc&) {
         return false;
@@ -365,7 +368,7 @@ Bytes encodeToMemory(const Pixels& pixels, int compressionLevel) {
     return written ? std::move(file) : Bytes{};
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap, int compressionLevel) {
     try {
@@ -385,8 +388,9 @@ std::vector<std::uint8_t> encodePNG(const Picture& picture, int compressionLevel
 }
 
 bool writePNG(const Picture& picture, const PNGSink& sink, int compressionLevel) {
-    if (const std::shared_ptr<const Bitmap> held = picture.pixelsAtHand()) return encode({held.get(), nullptr}, compressionLevel, sink);
+    if (const std::shared_ptr<const Bitmap> held = picture.pixelsAtHand())
+        return encode({held.get(), nullptr}, compressionLevel, sink);
     return encode({nullptr, &picture}, compressionLevel, sink);
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -6,10 +6,8 @@
 
 namespace kt8::gfx::png_handlers {
 
-[[noreturn]] inline void failSilently(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
+[[noreturn]] inline void failSilently(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 inline void ignoreWarning(png_structp, png_const_charp) {}
 
-} // namespace kt8::gfx::png_handlers
+}  // namespace kt8::gfx::png_handlers

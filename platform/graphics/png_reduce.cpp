@@ -107,12 +107,13 @@ std::uint8_t paethPredictor(int left, int above, int aboveLeft) {
 
 // Undoes a row's filter in place against the row above (zeros above the first); false for a
 // filter type that does not exist.
-bool unfilter(std::uint8_t filter, std::uint8_t* __restrict row, const std::uint8_t* __restrict above, std::size_t bytes,
-              std::size_t pixelBytes) {
+bool unfilter(std::uint8_t filter, std::uint8_t* __restrict row, const std::uint8_t* __restrict above,
+              std::size_t bytes, std::size_t pixelBytes) {
     switch (filter) {
     case kNone: return true;
     case kSub:
-        for (std::size_t i = pixelBytes; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - pixelBytes]);
+        for (std::size_t i = pixelBytes; i < bytes; ++i)
+            row[i] = static_cast<std::uint8_t>(row[i] + row[i - pixelBytes]);
         return true;
     case kUp:
         for (std::size_t i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + above[i]);
@@ -156,7 +157,8 @@ std::optional<Header> readHeader(FileReader& file, ChunkReader& chunks) {
         !chunks.is("IHDR") || chunks.left() != kIHDRBytes || chunks.read(data.data(), data.size()) != data.size() ||
         !chunks.finish())
         return std::nullopt;
-    return Header{bigEndian32(data.data()), bigEndian32(data.data() + 4), data[8], data[9], data[10], data[11], data[12]};
+    return Header{
+        bigEndian32(data.data()), bigEndian32(data.data() + 4), data[8], data[9], data[10], data[11], data[12]};
 }
 
 // Inflates the IDAT chunks a row at a time into the reduction.
@@ -212,7 +214,7 @@ private:
     std::unique_ptr<inflate_state> state_;
 };
 
-} // namespace
+}  // namespace
 
 PNGReduced decodePNGReduced(int fd, int width, int height) {
     FileReader file(fd);
@@ -244,4 +246,4 @@ PNGReduced decodePNGReduced(int fd, int width, int height) {
     return {PNGReduceOutcome::Done, reduction->finish()};
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -28,4 +28,4 @@ struct PNGReduced {
 // than it either way. The descriptor's position is not used or moved.
 PNGReduced decodePNGReduced(int fd, int width, int height);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

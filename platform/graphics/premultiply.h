@@ -28,4 +28,4 @@ inline RGBA8 straightRGBA(std::uint32_t argb) {
             static_cast<std::uint8_t>(a)};
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

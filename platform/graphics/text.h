@@ -38,4 +38,4 @@ struct WrappedText {
 
 WrappedText wrapText(std::string_view text, std::string_view font, double width);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -16,9 +16,7 @@ constexpr double maxFontPoints = 1000;
 constexpr double maxLayoutWidthPoints = 1'000'000;
 
 struct FontDescriptionRelease {
-    void operator()(PangoFontDescription* description) const {
-        pango_font_description_free(description);
-    }
+    void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
 };
 
 std::string validUTF8(std::string_view text) {
@@ -35,8 +33,7 @@ void setFont(PangoLayout* layout, std::string_view font) {
     std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description(
         pango_font_description_from_string(std::string(font).c_str()));
     if (pango_font_description_get_size(description.get()) > maxFontPoints * PANGO_SCALE) {
-        pango_font_description_set_size(description.get(),
-                                        static_cast<gint>(maxFontPoints * PANGO_SCALE));
+        pango_font_description_set_size(description.get(), static_cast<gint>(maxFontPoints * PANGO_SCALE));
     }
     pango_layout_set_font_description(layout, description.get());
 }
@@ -46,12 +43,11 @@ Rect pointsOf(const PangoRectangle& r) {
             pango_units_to_double(r.height)};
 }
 
-} // namespace
+}  // namespace
 
 PangoContextHandle makeTextContext(cairo_t* cr) {
-    PangoContextHandle context(cr != nullptr
-                                   ? pango_cairo_create_context(cr)
-                                   : pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    PangoContextHandle context(cr != nullptr ? pango_cairo_create_context(cr)
+                                             : pango_font_map_create_context(pango_cairo_font_map_get_default()));
     pango_cairo_context_set_resolution(context.get(), 72.0);
     pango_context_set_round_glyph_positions(context.get(), FALSE);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -63,15 +59,13 @@ PangoContextHandle makeTextContext(cairo_t* cr) {
     return context;
 }
 
-PangoLayoutHandle makeSingleLineLayout(PangoContext* context, std::string_view text,
-                                       std::string_view font, double width,
-                                       PangoAlignment alignment) {
+PangoLayoutHandle makeSingleLineLayout(PangoContext* context, std::string_view text, std::string_view font,
+                                       double width, PangoAlignment alignment) {
     PangoLayoutHandle layout(pango_layout_new(context));
     setFont(layout.get(), font);
     pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
     if (width > 0) {
-        pango_layout_set_width(layout.get(),
-                               pango_units_from_double(std::min(width, maxLayoutWidthPoints)));
+        pango_layout_set_width(layout.get(), pango_units_from_double(std::min(width, maxLayoutWidthPoints)));
         pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
     }
     pango_layout_set_alignment(layout.get(), alignment);
@@ -82,8 +76,7 @@ PangoLayoutHandle makeSingleLineLayout(PangoContext* context, std::string_view t
 
 Size measureText(std::string_view text, std::string_view font) {
     const PangoContextHandle context = makeTextContext(nullptr);
-    const PangoLayoutHandle layout =
-        makeSingleLineLayout(context.get(), text, font, 0, PANGO_ALIGN_LEFT);
+    const PangoLayoutHandle layout = makeSingleLineLayout(context.get(), text, font, 0, PANGO_ALIGN_LEFT);
     int width = 0;
     int height = 0;
     pango_layout_get_size(layout.get(), &width, &height);
@@ -122,4 +115,4 @@ WrappedText wrapText(std::string_view text, std::string_view font, double width)
     return wrapped;
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

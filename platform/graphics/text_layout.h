@@ -20,8 +20,7 @@ PangoContextHandle makeTextContext(cairo_t* cr);
 
 // One line of text: newlines are shown rather than broken, and a positive width (points)
 // ellipsizes the end of a line that does not fit.
-PangoLayoutHandle makeSingleLineLayout(PangoContext* context, std::string_view text,
-                                       std::string_view font, double width,
-                                       PangoAlignment alignment);
+PangoLayoutHandle makeSingleLineLayout(PangoContext* context, std::string_view text, std::string_view font,
+                                       double width, PangoAlignment alignment);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -26,4 +26,4 @@ std::optional<Bitmap> squareThumbnail(const Bitmap& stored, int side) {
     return square;
 }
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -11,4 +11,4 @@ namespace kt8::gfx {
 // middle of the upright photo. Nothing for a side a bitmap may not have.
 std::optional<Bitmap> squareThumbnail(const Bitmap& stored, int side);
 
-} // namespace kt8::gfx
+}  // namespace kt8::gfx

@@ -6,8 +6,12 @@ namespace kt8 {
 
 namespace {
 
-KeySpec character(std::string caption, double width = 1) { return {std::move(caption), KeyKind::Character, width, KeyLayer::Letters}; }
-KeySpec layerKey(std::string caption, KeyLayer target, double width) { return {std::move(caption), KeyKind::Layer, width, target}; }
+KeySpec character(std::string caption, double width = 1) {
+    return {std::move(caption), KeyKind::Character, width, KeyLayer::Letters};
+}
+KeySpec layerKey(std::string caption, KeyLayer target, double width) {
+    return {std::move(caption), KeyKind::Layer, width, target};
+}
 
 std::vector<KeySpec> characters(std::initializer_list<const char*> captions, double width = 1) {
     std::vector<KeySpec> row;
@@ -74,7 +78,8 @@ const std::vector<std::vector<KeySpec>>& keyRows(KeyLayer layer) {
 std::string shownCaption(const KeySpec& key, ShiftState shift) {
     std::string caption = key.caption;
     if (key.kind == KeyKind::Character && shift != ShiftState::Off)
-        std::transform(caption.begin(), caption.end(), caption.begin(), [](char c) { return isLower(c) ? char(c - 'a' + 'A') : c; });
+        std::transform(caption.begin(), caption.end(), caption.begin(),
+                       [](char c) { return isLower(c) ? char(c - 'a' + 'A') : c; });
     return caption;
 }
 

@@ -19,7 +19,7 @@ enum class KeyKind { Character, Shift, Delete, Space, Return, Layer };
 struct KeySpec {
     std::string caption;  // what a character key types (in lower case for a letter); a name otherwise
     KeyKind kind = KeyKind::Character;
-    double width = 1;  // in tenths of the keyboard's width
+    double width = 1;                     // in tenths of the keyboard's width
     KeyLayer target = KeyLayer::Letters;  // where a layer key leads
 };
 

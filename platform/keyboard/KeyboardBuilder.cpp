@@ -13,7 +13,8 @@ BuiltKeyboard buildKeyboard(int orientation, std::optional<CGRect> backdropFrame
     built.size = keyboardSize(orientation);
 
     Class keyboardClass = objc_getClass("UIKeyboard");
-    UIView* keyboard = static_cast<UIView*>(class_createInstance(keyboardClass ? keyboardClass : UIView::classObject()));
+    UIView* keyboard =
+        static_cast<UIView*>(class_createInstance(keyboardClass ? keyboardClass : UIView::classObject()));
     built.keyboard = adopt(keyboard->initWithFrame(CGRectMake(0, 0, built.size.width, built.size.height)));
 
     static const SEL initSelector = sel_registerName("initWithFrame:primaryBackdrop:");
@@ -29,8 +30,8 @@ BuiltKeyboard buildKeyboard(int orientation, std::optional<CGRect> backdropFrame
     if (id config = objc_msgSend<id>(objc_getClass("UIKBRenderConfig"), defaultConfig))
         built.lightKeyboard = objc_msgSend<BOOL>(config, lightKeyboard);
 
-    built.keyplane = adopt(UIKBKeyplaneView::alloc()->initWithFrame(CGRectMake(0, 0, built.size.width, built.size.height),
-                                                                    built.lightKeyboard != NO));
+    built.keyplane = adopt(UIKBKeyplaneView::alloc()->initWithFrame(
+        CGRectMake(0, 0, built.size.width, built.size.height), built.lightKeyboard != NO));
     keyboard->addSubview(built.keyplane.get());
     return built;
 }

@@ -54,12 +54,13 @@ void loadKeyboardFramework(const KeyboardMetrics& metrics, const std::set<std::s
         addMethod(object_getClass(keyboard), "sizeForInterfaceOrientation:", keyboardSizeForInterfaceOrientation);
     }
     if (!absent.count("UIKBInputBackdropView")) {
-        Class backdrop = kt8_registerClass("UIKBInputBackdropView", UIView::classObject(),
-                                           [] { return new UIKBInputBackdropView; });
+        Class backdrop =
+            kt8_registerClass("UIKBInputBackdropView", UIView::classObject(), [] { return new UIKBInputBackdropView; });
         addMethod(backdrop, "initWithFrame:primaryBackdrop:", backdropInitWithFramePrimaryBackdrop);
     }
     if (!absent.count("UIKBRenderConfig")) {
-        Class config = kt8_registerClass("UIKBRenderConfig", NSObject::classObject(), [] { return new UIKBRenderConfig; });
+        Class config =
+            kt8_registerClass("UIKBRenderConfig", NSObject::classObject(), [] { return new UIKBRenderConfig; });
         addMethod(config, "lightKeyboard", renderConfigLightKeyboard);
         addMethod(object_getClass(config), "defaultConfig", renderConfigDefaultConfig);
     }

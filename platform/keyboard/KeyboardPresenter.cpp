@@ -48,7 +48,8 @@ void KeyboardPresenter::keyInputDidBegin(UIResponder* input) {
         // The backdrop spans the keyboard and follows it when it turns; the hook library gives
         // its own children their masks.
         if (keyboard_->backdrop)
-            keyboard_->backdrop->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+            keyboard_->backdrop->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                                     UIViewAutoresizingFlexibleHeight);
     }
     UIView* keyboard = keyboard_->keyboard.get();
     if (keyboard->superview() != target) {

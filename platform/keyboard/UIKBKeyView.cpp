@@ -77,7 +77,8 @@ void UIKBKeyView::drawContent(gfx::Canvas& canvas) const {
     style.alignment = gfx::TextAlignment::Center;
     canvas.drawText(caption_, style, toGfx(b));
     if (shift_ == ShiftState::Locked)
-        canvas.fillRect({double(b.size.width) * 0.3, double(b.size.height) - 5, double(b.size.width) * 0.4, 2}, style.color);
+        canvas.fillRect({double(b.size.width) * 0.3, double(b.size.height) - 5, double(b.size.width) * 0.4, 2},
+                        style.color);
 }
 
 }  // namespace kt8

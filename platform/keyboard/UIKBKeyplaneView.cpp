@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace kt8 {
 
 KT8_OBJC_CLASS_IMPL(UIKBKeyplaneView, UIView)
@@ -56,7 +55,8 @@ void UIKBKeyplaneView::layoutSubviews() {
         CGFloat x = (size.width - tenths * tenth) / 2 + g / 2;
         for (const KeySpec& spec : row) {
             const CGFloat width = CGFloat(spec.width) * tenth;
-            keys_.at(index++)->setFrame(CGRectMake(x, top, std::max<CGFloat>(0, width - g), std::max<CGFloat>(0, pitch - g)));
+            keys_.at(index++)->setFrame(
+                CGRectMake(x, top, std::max<CGFloat>(0, width - g), std::max<CGFloat>(0, pitch - g)));
             x += width;
         }
         top += pitch;
@@ -68,7 +68,9 @@ UIKBKeyView* UIKBKeyplaneView::keyAt(CGPoint point) const {
     const CGFloat reach = gap() / 2;
     for (const Ref<UIKBKeyView>& key : keys_) {
         const CGRect f = key->frame();
-        if (CGRectContainsPoint(CGRectMake(f.origin.x - reach, f.origin.y - reach, f.size.width + 2 * reach, f.size.height + 2 * reach), point))
+        if (CGRectContainsPoint(
+                CGRectMake(f.origin.x - reach, f.origin.y - reach, f.size.width + 2 * reach, f.size.height + 2 * reach),
+                point))
             return key.get();
     }
     return nullptr;
@@ -89,7 +91,8 @@ void UIKBKeyplaneView::touchesBegan(const UITouchSet& touches, UIEvent*) {
         lastShiftTap_.reset();
         if (UIKeyInput* in = input()) in->deleteBackward();
         const Ref<UIKBKeyplaneView> keep(this);
-        press.repeat = UIApplication::sharedApplication()->performAfter(kDeleteRepeatDelay, [keep, touch] { keep->repeatDelete(touch); });
+        press.repeat = UIApplication::sharedApplication()->performAfter(kDeleteRepeatDelay,
+                                                                        [keep, touch] { keep->repeatDelete(touch); });
     }
 }
 
@@ -98,7 +101,8 @@ void UIKBKeyplaneView::repeatDelete(const UITouch* touch) {
     if (found == presses_.end()) return;
     if (UIKeyInput* in = input()) in->deleteBackward();
     const Ref<UIKBKeyplaneView> keep(this);
-    found->second.repeat = UIApplication::sharedApplication()->performAfter(kDeleteRepeatInterval, [keep, touch] { keep->repeatDelete(touch); });
+    found->second.repeat = UIApplication::sharedApplication()->performAfter(
+        kDeleteRepeatInterval, [keep, touch] { keep->repeatDelete(touch); });
 }
 
 void UIKBKeyplaneView::touchesEnded(const UITouchSet& touches, UIEvent*) {
@@ -146,7 +150,7 @@ void UIKBKeyplaneView::type(const KeySpec& key) {
 void UIKBKeyplaneView::tapShift() {
     const double now = UIApplication::sharedApplication()->clock().now();
     const bool quick = lastShiftTap_ && now - *lastShiftTap_ <= kShiftDoubleTapInterval;
-    const ShiftState next = shift_ == ShiftState::Off ? ShiftState::Once
+    const ShiftState next = shift_ == ShiftState::Off             ? ShiftState::Once
                             : shift_ == ShiftState::Once && quick ? ShiftState::Locked
                                                                   : ShiftState::Off;
     lastShiftTap_ = next == ShiftState::Once ? std::optional<double>(now) : std::nullopt;

@@ -31,7 +31,9 @@ public:
     // The shown layer's keys, row by row.
     const std::vector<Ref<UIKBKeyView>>& keys() const { return keys_; }
     // The next key to tap to type `character` from what the plane shows now.
-    std::optional<KeyStep> nextKeyToType(std::string_view character) const { return kt8::nextKeyToType(character, layer_, shift_); }
+    std::optional<KeyStep> nextKeyToType(std::string_view character) const {
+        return kt8::nextKeyToType(character, layer_, shift_);
+    }
 
     void layoutSubviews() override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;

@@ -9,8 +9,11 @@
 template <class T, class Enable = void>
 struct ObjCEncoding;  // no encoding: such a type cannot cross a message send
 
-#define KT8_SCALAR_ENCODING(Type, Code) \
-    template <> struct ObjCEncoding<Type> { static std::string value() { return Code; } }
+#define KT8_SCALAR_ENCODING(Type, Code)             \
+    template <>                                     \
+    struct ObjCEncoding<Type> {                     \
+        static std::string value() { return Code; } \
+    }
 
 KT8_SCALAR_ENCODING(void, "v");
 KT8_SCALAR_ENCODING(signed char, "c");

@@ -25,8 +25,8 @@ BOOL kt8_addMemberMethod(Class cls, const char* selector) {
 }
 
 // In a class's .cpp, after KT8_OBJC_CLASS_IMPL: the member becomes the method `selector`.
-#define KT8_OBJC_METHOD(Class_, member, selector)                                                        \
-    namespace {                                                                                          \
-    [[maybe_unused]] const BOOL kt8_method_##Class_##_##member =                                         \
-        kt8_addMemberMethod<&Class_::member>(Class_::classObject(), selector);                           \
+#define KT8_OBJC_METHOD(Class_, member, selector)                              \
+    namespace {                                                                \
+    [[maybe_unused]] const BOOL kt8_method_##Class_##_##member =               \
+        kt8_addMemberMethod<&Class_::member>(Class_::classObject(), selector); \
     }

@@ -49,9 +49,7 @@ NSObject* NSObject::autorelease() {
     return this;
 }
 
-std::string NSObject::description() const {
-    return "<" + std::string(isa_ ? class_getName(isa_) : "?") + ">";
-}
+std::string NSObject::description() const { return "<" + std::string(isa_ ? class_getName(isa_) : "?") + ">"; }
 
 NSAutoreleasePool::NSAutoreleasePool() { poolStack.emplace_back(); }
 

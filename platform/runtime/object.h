@@ -48,18 +48,29 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : ptr_(object) { if (ptr_) ptr_->retain(); }
+    Ref(T* object) : ptr_(object) {
+        if (ptr_) ptr_->retain();
+    }
     Ref(const Ref& other) : Ref(other.ptr_) {}
     Ref(Ref&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
     template <class U>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
     ~Ref() { reset(); }
 
-    Ref& operator=(Ref other) noexcept { std::swap(ptr_, other.ptr_); return *this; }
+    Ref& operator=(Ref other) noexcept {
+        std::swap(ptr_, other.ptr_);
+        return *this;
+    }
 
-    static Ref adopt(T* object) { Ref r; r.ptr_ = object; return r; }
+    static Ref adopt(T* object) {
+        Ref r;
+        r.ptr_ = object;
+        return r;
+    }
 
-    void reset() { if (auto* p = std::exchange(ptr_, nullptr)) p->release(); }
+    void reset() {
+        if (auto* p = std::exchange(ptr_, nullptr)) p->release();
+    }
     T* get() const { return ptr_; }
     T* operator->() const { return ptr_; }
     T& operator*() const { return *ptr_; }
@@ -71,7 +82,9 @@ private:
 };
 
 template <class T>
-Ref<T> adopt(T* object) { return Ref<T>::adopt(object); }
+Ref<T> adopt(T* object) {
+    return Ref<T>::adopt(object);
+}
 
 // Objects autoreleased while a pool is the innermost one of its thread are released when it ends.
 class NSAutoreleasePool {

@@ -243,8 +243,8 @@ bool kt8::setSignatureMismatchIsFatal(bool fatal) { return signatureMismatchIsFa
 void kt8::setRuntimeLogSink(void (*sink)(const std::string& line)) { runtimeLogSink.store(sink); }
 
 void kt8_signatureMismatch(id receiver, SEL sel, const objc_method* method, const std::string& expected) {
-    const std::string mismatch = methodName(receiver, sel) + " is \"" + method->types + "\" but was sent as \"" +
-                                 expected + "\"";
+    const std::string mismatch =
+        methodName(receiver, sel) + " is \"" + method->types + "\" but was sent as \"" + expected + "\"";
     if (signatureMismatchIsFatal.load()) throw std::logic_error(mismatch);
     {
         Registry& r = registry();

@@ -75,8 +75,10 @@ void kt8_signatureMismatch(id receiver, SEL sel, const objc_method* method, cons
 // What a send that runs no method answers: zero, or nothing.
 template <class R>
 R kt8_zeroAnswer() {
-    if constexpr (std::is_void_v<R>) return;
-    else return R{};
+    if constexpr (std::is_void_v<R>)
+        return;
+    else
+        return R{};
 }
 
 // A typed message send. A message to nil does nothing and answers zero.
@@ -109,20 +111,20 @@ IMP kt8_imp(Fn* function) {
 }
 
 // Declares the runtime class of a C++ platform class and its two-phase creation.
-#define KT8_OBJC_CLASS(Name)                                                                   \
-public:                                                                                        \
-    static Class classObject();                                                                \
+#define KT8_OBJC_CLASS(Name)                                                                 \
+public:                                                                                      \
+    static Class classObject();                                                              \
     static Name* alloc() { return static_cast<Name*>(class_createInstance(classObject())); } \
-                                                                                               \
+                                                                                             \
 private:
 
 // Defines it; the class is registered when the library holding it is loaded.
-#define KT8_OBJC_CLASS_IMPL(Name, Super)                                                                 \
-    Class Name::classObject() {                                                                          \
-        static const Class cls = kt8_registerClass(#Name, Super::classObject(),                          \
-                                                   []() -> NSObject* { return new Name; });              \
-        return cls;                                                                                      \
-    }                                                                                                    \
-    namespace {                                                                                          \
-    [[maybe_unused]] const Class kt8_registered_##Name = Name::classObject();                            \
+#define KT8_OBJC_CLASS_IMPL(Name, Super)                                                            \
+    Class Name::classObject() {                                                                     \
+        static const Class cls =                                                                    \
+            kt8_registerClass(#Name, Super::classObject(), []() -> NSObject* { return new Name; }); \
+        return cls;                                                                                 \
+    }                                                                                               \
+    namespace {                                                                                     \
+    [[maybe_unused]] const Class kt8_registered_##Name = Name::classObject();                       \
     }

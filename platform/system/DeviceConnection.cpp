@@ -133,13 +133,9 @@ bool DeviceFrontEnd::readMessages(UIApplication& app, bool wait) {
             if (received.descriptor >= 0) ::close(received.descriptor);
             handle(app, received.message);
             break;
-        case protocol::ReadResult::Refused:
-            break;
-        case protocol::ReadResult::WouldBlock:
-            return true;
-        case protocol::ReadResult::Closed:
-            connected_ = false;
-            break;
+        case protocol::ReadResult::Refused: break;
+        case protocol::ReadResult::WouldBlock: return true;
+        case protocol::ReadResult::Closed: connected_ = false; break;
         }
         pollfd more{socket_, POLLIN, 0};
         if (::poll(&more, 1, 0) <= 0) return connected_;
@@ -156,33 +152,28 @@ void DeviceFrontEnd::handle(UIApplication& app, const Message& message) {
         break;
     case Kind::Scroll:
         if (UIWindow* window = app.keyWindow();
-            window && window->scrollWheel(point, CGPointMake(static_cast<CGFloat>(message.point[2]), static_cast<CGFloat>(message.point[3]))))
+            window && window->scrollWheel(point, CGPointMake(static_cast<CGFloat>(message.point[2]),
+                                                             static_cast<CGFloat>(message.point[3]))))
             app.setNeedsDisplay();
         break;
     case Kind::Turn:
-        if (message.number[0] == UIInterfaceOrientationPortrait || message.number[0] == UIInterfaceOrientationLandscapeRight)
+        if (message.number[0] == UIInterfaceOrientationPortrait ||
+            message.number[0] == UIInterfaceOrientationLandscapeRight)
             app.setInterfaceOrientation(static_cast<UIInterfaceOrientation>(message.number[0]));
         break;
-    case Kind::Background:
-        app.enterBackground();
-        break;
-    case Kind::Foreground:
-        app.enterForeground();
-        break;
+    case Kind::Background: app.enterBackground(); break;
+    case Kind::Foreground: app.enterForeground(); break;
     case Kind::FrameShown:
         if (message.serial == frameSerial_) frameInFlight_ = false;
         break;
-    case Kind::Command:
-        playCommand(app, message);
-        break;
+    case Kind::Command: playCommand(app, message); break;
     case Kind::Ping: {
         Message pong{Kind::Pong};
         pong.serial = message.serial;
         connected_ = protocol::send(socket_, pong) && connected_;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -211,14 +202,13 @@ bool DeviceFrontEnd::waitForFrameShown() {
         switch (protocol::receive(socket_, received)) {
         case protocol::ReadResult::Message:
             if (received.descriptor >= 0) ::close(received.descriptor);
-            if (received.message.kind == Kind::FrameShown && received.message.serial == frameSerial_) frameInFlight_ = false;
-            else postponed_.push_back(std::move(received.message));
+            if (received.message.kind == Kind::FrameShown && received.message.serial == frameSerial_)
+                frameInFlight_ = false;
+            else
+                postponed_.push_back(std::move(received.message));
             break;
-        case protocol::ReadResult::Closed:
-            connected_ = false;
-            break;
-        default:
-            break;
+        case protocol::ReadResult::Closed: connected_ = false; break;
+        default: break;
         }
     }
     return connected_;

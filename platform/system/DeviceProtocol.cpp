@@ -106,8 +106,10 @@ ReadResult receive(int socket, Received& into) {
     return ReadResult::Message;
 }
 
-std::optional<std::size_t> frameBytes(std::int32_t width, std::int32_t height, std::int32_t stride, std::size_t capacity) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || stride < width * 4 || stride % 4 != 0) return std::nullopt;
+std::optional<std::size_t> frameBytes(std::int32_t width, std::int32_t height, std::int32_t stride,
+                                      std::size_t capacity) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || stride < width * 4 || stride % 4 != 0)
+        return std::nullopt;
     const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
     if (bytes > capacity) return std::nullopt;
     return bytes;

@@ -25,14 +25,14 @@ inline constexpr std::size_t kMaxText = 16 * 1024;
 
 enum class Kind : std::uint32_t {
     // device to app
-    Touch = 1,    // finger, phase (the toolkit's touch phases), point x, y in the app's points
-    Scroll,       // point x, y and the distance dx, dy in points
-    Turn,         // orientation: 1 portrait, 3 landscape
-    Background,   // the app leaves the screen but keeps running
-    Foreground,   // the app is on the screen again
-    FrameShown,   // serial: the device has taken that frame
-    Command,      // serial, text: one line of an automation script for the app to play
-    Ping,         // serial: the device asks whether the app still answers
+    Touch = 1,   // finger, phase (the toolkit's touch phases), point x, y in the app's points
+    Scroll,      // point x, y and the distance dx, dy in points
+    Turn,        // orientation: 1 portrait, 3 landscape
+    Background,  // the app leaves the screen but keeps running
+    Foreground,  // the app is on the screen again
+    FrameShown,  // serial: the device has taken that frame
+    Command,     // serial, text: one line of an automation script for the app to play
+    Ping,        // serial: the device asks whether the app still answers
     // app to device
     FrameBuffer = 100,  // the buffer's size in bytes, with its descriptor
     Frame,              // serial, width, height, stride: a frame is in the buffer
@@ -48,8 +48,9 @@ struct Message {
 
     Kind kind;
     std::uint32_t serial = 0;
-    std::int32_t number[4] = {};  // Touch: finger, phase; Turn: orientation; Frame: width, height, stride; CommandDone: ok
-    double point[4] = {};         // Touch: x, y; Scroll: x, y, dx, dy
+    std::int32_t number[4] =
+        {};                // Touch: finger, phase; Turn: orientation; Frame: width, height, stride; CommandDone: ok
+    double point[4] = {};  // Touch: x, y; Scroll: x, y, dx, dy
     std::string text;
 };
 
@@ -69,6 +70,7 @@ ReadResult receive(int socket, Received& into);
 
 // The size of a frame of `width` by `height` pixels at `stride` bytes a row, when it is sane and
 // fits in `capacity` bytes.
-std::optional<std::size_t> frameBytes(std::int32_t width, std::int32_t height, std::int32_t stride, std::size_t capacity);
+std::optional<std::size_t> frameBytes(std::int32_t width, std::int32_t height, std::int32_t stride,
+                                      std::size_t capacity);
 
 }  // namespace kt8::protocol

@@ -13,7 +13,8 @@ namespace {
 const NSObject* objectGetter(const UIView* view, const char* selector) {
     const SEL sel = sel_registerName(selector);
     const Method method = class_getInstanceMethod(object_getClass(const_cast<UIView*>(view)), sel);
-    if (!method || normalizedEncoding(method_getTypeEncoding(method)) != methodEncodingOf<id, id, SEL>()) return nullptr;
+    if (!method || normalizedEncoding(method_getTypeEncoding(method)) != methodEncodingOf<id, id, SEL>())
+        return nullptr;
     return objc_msgSend<id>(const_cast<UIView*>(view), sel);
 }
 
@@ -95,6 +96,8 @@ UIView* findElement(UIWindow* window, std::string_view text) {
     return topmostTitled(window, alert ? alert : window, text);
 }
 
-UIView* findVisibleElement(UIWindow* window, std::string_view text) { return window ? topmostTitled(window, window, text) : nullptr; }
+UIView* findVisibleElement(UIWindow* window, std::string_view text) {
+    return window ? topmostTitled(window, window, text) : nullptr;
+}
 
 }  // namespace kt8

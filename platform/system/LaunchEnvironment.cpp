@@ -27,8 +27,10 @@ void prepareLaunchEnvironment() {
     if (const char* device = std::getenv("KT8_DEVICE"); device && *device) setDeviceRoot(device);
     DeviceModel model = DeviceModel::Phone;
     if (const char* name = std::getenv("KT8_MODEL"); name && *name) {
-        if (auto named = deviceModelNamed(name)) model = *named;
-        else std::cerr << "KT8_MODEL: no device model \"" << name << "\"; using the phone\n";
+        if (auto named = deviceModelNamed(name))
+            model = *named;
+        else
+            std::cerr << "KT8_MODEL: no device model \"" << name << "\"; using the phone\n";
     }
     const DeviceTraits& traits = traitsOf(model);
     ScreenTraits screen;
@@ -41,9 +43,10 @@ void prepareLaunchEnvironment() {
     // As on the device, the keyboard framework is there before the loader runs, and the loader
     // runs before the app's own code: a library's hooks are in place for the app's first keyboard.
     loadKeyboardFramework(traits.keyboard);
-    loadSubstrateLibraries(HostIdentity{
-        std::filesystem::path(environment("KT8_EXECUTABLE", "Keytint8Settings")).filename().string(),
-        {environment("KT8_BUNDLE_ID", "com.duskfox.ktint8settings"), "com.apple.UIKit", "com.apple.Foundation", "com.apple.CoreGraphics"}});
+    loadSubstrateLibraries(
+        HostIdentity{std::filesystem::path(environment("KT8_EXECUTABLE", "Keytint8Settings")).filename().string(),
+                     {environment("KT8_BUNDLE_ID", "com.duskfox.ktint8settings"), "com.apple.UIKit",
+                      "com.apple.Foundation", "com.apple.CoreGraphics"}});
 }
 
 }  // namespace kt8

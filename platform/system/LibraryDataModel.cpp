@@ -12,7 +12,6 @@
 
 #include "platform/foundation/RegularFile.h"
 
-
 namespace kt8 {
 
 namespace {
@@ -30,14 +29,17 @@ std::optional<T> at(std::span<const char> file, std::uint64_t offset) {
 // that section links to.
 std::optional<int> modelFromNeededLibraries(std::span<const char> file) {
     const auto header = at<Elf64_Ehdr>(file, 0);
-    if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64) return std::nullopt;
+    if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64)
+        return std::nullopt;
     if (header->e_shentsize != sizeof(Elf64_Shdr)) return std::nullopt;
     for (std::uint16_t i = 0; i < header->e_shnum; ++i) {
         const auto section = at<Elf64_Shdr>(file, header->e_shoff + std::uint64_t(i) * sizeof(Elf64_Shdr));
         if (!section) return std::nullopt;
         if (section->sh_type != SHT_DYNAMIC) continue;
-        const auto strings = at<Elf64_Shdr>(file, header->e_shoff + std::uint64_t(section->sh_link) * sizeof(Elf64_Shdr));
-        if (!strings || strings->sh_offset > file.size() || file.size() - strings->sh_offset < strings->sh_size) return std::nullopt;
+        const auto strings =
+            at<Elf64_Shdr>(file, header->e_shoff + std::uint64_t(section->sh_link) * sizeof(Elf64_Shdr));
+        if (!strings || strings->sh_offset > file.size() || file.size() - strings->sh_offset < strings->sh_size)
+            return std::nullopt;
         const std::string_view table(file.data() + strings->sh_offset, strings->sh_size);
         for (std::uint64_t off = 0; off + sizeof(Elf64_Dyn) <= section->sh_size; off += sizeof(Elf64_Dyn)) {
             const auto entry = at<Elf64_Dyn>(file, section->sh_offset + off);

@@ -8,8 +8,8 @@
 namespace kt8 {
 
 struct HostIdentity {
-    std::string executable;            // the host's executable name
-    std::set<std::string> bundles;     // identifiers of the host's bundle and the frameworks it has loaded
+    std::string executable;         // the host's executable name
+    std::set<std::string> bundles;  // identifiers of the host's bundle and the frameworks it has loaded
 };
 
 struct LoadedLibrary {

@@ -7,9 +7,7 @@
 
 namespace kt8::script {
 
-std::string Failure::message() const {
-    return "line " + std::to_string(line) + " `" + text + "`: " + reason;
-}
+std::string Failure::message() const { return "line " + std::to_string(line) + " `" + text + "`: " + reason; }
 
 namespace {
 
@@ -50,9 +48,11 @@ Result<std::vector<Token>> tokenize(std::string_view line) {
                 }
             }
             if (!closed) return Error("unterminated quoted text");
-            if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '#') return Error("a space must follow quoted text");
+            if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '#')
+                return Error("a space must follow quoted text");
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '#' && line[i] != '"') token.text.push_back(line[i++]);
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '#' && line[i] != '"')
+                token.text.push_back(line[i++]);
             if (i < line.size() && line[i] == '"') return Error("a quote inside a word");
         }
         tokens.push_back(std::move(token));
@@ -63,7 +63,8 @@ Result<std::vector<Token>> tokenize(std::string_view line) {
 std::optional<double> number(std::string_view text) {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -262,8 +263,8 @@ std::optional<Action> action(const std::string& verb, Arguments& args) {
 }  // namespace
 
 bool isDeviceAction(const Action& action) {
-    return std::holds_alternative<Home>(action) || std::holds_alternative<Open>(action) || std::holds_alternative<Quit>(action) ||
-           std::holds_alternative<Turn>(action);
+    return std::holds_alternative<Home>(action) || std::holds_alternative<Open>(action) ||
+           std::holds_alternative<Quit>(action) || std::holds_alternative<Turn>(action);
 }
 
 Parsed parse(std::string_view source) {

@@ -91,8 +91,8 @@ struct Turn {
     Orientation to = Orientation::Portrait;
 };
 
-using Action = std::variant<TapElement, TapPoint, Drag, Pinch, Rotate, Scroll, Slide, Pick, Wait, ExpectAlert, ExpectTitle, Screenshot, Dump,
-                            Type, ExpectText, Home, Open, Quit, Turn>;
+using Action = std::variant<TapElement, TapPoint, Drag, Pinch, Rotate, Scroll, Slide, Pick, Wait, ExpectAlert,
+                            ExpectTitle, Screenshot, Dump, Type, ExpectText, Home, Open, Quit, Turn>;
 
 // Whether the device plays the action rather than the app in front.
 bool isDeviceAction(const Action& action);

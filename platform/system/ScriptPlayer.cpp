@@ -29,8 +29,10 @@ std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out + "\"";
 }
@@ -67,7 +69,8 @@ CGPoint polar(CGPoint centre, CGFloat distance, CGFloat angle) {
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(UIApplication& app, std::filesystem::path outputFolder) : app_(app), outputFolder_(std::move(outputFolder)) {}
+ScriptPlayer::ScriptPlayer(UIApplication& app, std::filesystem::path outputFolder)
+    : app_(app), outputFolder_(std::move(outputFolder)) {}
 
 std::optional<Failure> ScriptPlayer::play(const std::vector<Command>& commands) {
     settle();
@@ -80,15 +83,15 @@ std::optional<Failure> ScriptPlayer::play(const std::vector<Command>& commands) 
 }
 
 void ScriptPlayer::runUntilIdle() {
-    while (app_.runPendingWork()) {
-    }
+    while (app_.runPendingWork()) {}
 }
 
 void ScriptPlayer::settle() {
     runUntilIdle();
     RunLoopClock& clock = app_.clock();
     const double deadline = clock.now() + kSettleHorizon;
-    for (auto wait = app_.secondsUntilNextTimer(); wait && clock.now() + *wait <= deadline; wait = app_.secondsUntilNextTimer()) {
+    for (auto wait = app_.secondsUntilNextTimer(); wait && clock.now() + *wait <= deadline;
+         wait = app_.secondsUntilNextTimer()) {
         clock.sleepFor(*wait);
         runUntilIdle();
     }
@@ -104,7 +107,9 @@ std::optional<std::string> ScriptPlayer::moveFingers(const std::vector<std::vect
     // Every finger reaches its last point before any lifts: a two-finger gesture ends when its
     // first finger comes up, and must have seen the other one's last move by then.
     for (std::size_t step = 0; step <= length; ++step) {
-        const UITouchPhase phase = step == 0 ? UITouchPhaseBegan : step == length ? UITouchPhaseEnded : UITouchPhaseMoved;
+        const UITouchPhase phase = step == 0        ? UITouchPhaseBegan
+                                   : step == length ? UITouchPhaseEnded
+                                                    : UITouchPhaseMoved;
         for (std::size_t finger = 0; finger < paths.size(); ++finger) {
             const auto& path = paths[finger];
             app_.touch(static_cast<int>(finger), phase, path[std::min(step, path.size() - 1)]);
@@ -140,9 +145,9 @@ std::optional<std::string> ScriptPlayer::type(const std::string& text) {
 }
 
 template <class DeviceCommand>
-    requires std::same_as<DeviceCommand, Home> || std::same_as<DeviceCommand, Open> || std::same_as<DeviceCommand, Quit> ||
-             std::same_as<DeviceCommand, Turn>
-std::optional<std::string> ScriptPlayer::perform(const DeviceCommand&) {
+requires std::same_as<DeviceCommand, Home> || std::same_as<DeviceCommand, Open> || std::same_as<DeviceCommand, Quit> ||
+    std::same_as<DeviceCommand, Turn>
+        std::optional<std::string> ScriptPlayer::perform(const DeviceCommand&) {
     return "only the device plays this";
 }
 
@@ -213,7 +218,8 @@ std::optional<std::string> ScriptPlayer::perform(const Slide& slide, UIWindow& w
     const CGRect frame = screenFrameOf(control);
     const CGFloat y = CGRectGetMidY(frame);
     return moveFingers({line(CGPointMake(frame.origin.x + 1, y),
-                             CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(slide.fraction), y), kGestureSteps)});
+                             CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(slide.fraction), y),
+                             kGestureSteps)});
 }
 
 std::optional<std::string> ScriptPlayer::perform(const Pick& pick, UIWindow& window) {
@@ -229,7 +235,8 @@ std::optional<std::string> ScriptPlayer::perform(const ExpectAlert& expect, UIWi
     UIView* alert = shownAlert(&window);
     if (!alert) return "no alert is shown";
     const auto title = titleOf(alert);
-    if (title != expect.title) return "the alert shown is titled " + quoted(title.value_or("")) + ", not " + quoted(expect.title);
+    if (title != expect.title)
+        return "the alert shown is titled " + quoted(title.value_or("")) + ", not " + quoted(expect.title);
     return std::nullopt;
 }
 
@@ -246,7 +253,8 @@ std::optional<std::string> ScriptPlayer::perform(const ExpectText& expect, UIWin
     const auto* textView = dynamic_cast<const UITextView*>(element);
     if (!textView) return quoted(expect.label) + " is not a text view";
     const std::string& held = textView->text()->string();
-    if (held != expect.text) return "the text view " + quoted(expect.label) + " holds " + quoted(held) + ", not " + quoted(expect.text);
+    if (held != expect.text)
+        return "the text view " + quoted(expect.label) + " holds " + quoted(held) + ", not " + quoted(expect.text);
     return std::nullopt;
 }
 

@@ -26,9 +26,9 @@ private:
     std::optional<std::string> perform(const script::Action& action);
     // The device's own commands, which the app refuses.
     template <class DeviceCommand>
-        requires std::same_as<DeviceCommand, script::Home> || std::same_as<DeviceCommand, script::Open> ||
-                 std::same_as<DeviceCommand, script::Quit> || std::same_as<DeviceCommand, script::Turn>
-    std::optional<std::string> perform(const DeviceCommand&);
+    requires std::same_as<DeviceCommand, script::Home> || std::same_as<DeviceCommand, script::Open> ||
+        std::same_as<DeviceCommand, script::Quit> || std::same_as<DeviceCommand, script::Turn>
+            std::optional<std::string> perform(const DeviceCommand&);
     // Every other command acts on the app's key window, and goes to its handler below with it.
     template <class AppCommand>
     std::optional<std::string> perform(const AppCommand& command);

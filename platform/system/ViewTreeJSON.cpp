@@ -53,8 +53,8 @@ std::string jsonString(std::string_view text) {
 std::string viewTreeJSON(const UIView* view) {
     if (!view) return "null";
     const CGRect f = view->frame();
-    std::string out = "{\"class\":" + jsonString(class_getName(view->isa())) + ",\"frame\":[" + jsonNumber(f.origin.x) + "," +
-                      jsonNumber(f.origin.y) + "," + jsonNumber(f.size.width) + "," + jsonNumber(f.size.height) +
+    std::string out = "{\"class\":" + jsonString(class_getName(view->isa())) + ",\"frame\":[" + jsonNumber(f.origin.x) +
+                      "," + jsonNumber(f.origin.y) + "," + jsonNumber(f.size.width) + "," + jsonNumber(f.size.height) +
                       "],\"backgroundColor\":" + jsonColor(view->backgroundColor()) +
                       ",\"autoresizingMask\":" + std::to_string(view->autoresizingMask());
     if (const auto* imageView = dynamic_cast<const UIImageView*>(view)) {
@@ -62,7 +62,8 @@ std::string viewTreeJSON(const UIView* view) {
         out += ",\"image\":";
         if (image) {
             const CGSize size = image->size();
-            out += "{\"width\":" + jsonNumber(size.width) + ",\"height\":" + jsonNumber(size.height) + ",\"scale\":" + jsonNumber(image->scale()) + "}";
+            out += "{\"width\":" + jsonNumber(size.width) + ",\"height\":" + jsonNumber(size.height) +
+                   ",\"scale\":" + jsonNumber(image->scale()) + "}";
         } else {
             out += "null";
         }

@@ -36,12 +36,18 @@ NSObject* CALayer::valueForKeyPath(const NSString* keyPath) const {
     const CGAffineTransform t = view_->transform();
     const std::string& path = keyPath->string();
     double value;
-    if (path == "transform.scale.x" || path == "transform.scale") value = std::hypot(double(t.a), double(t.b));
-    else if (path == "transform.scale.y") value = std::hypot(double(t.c), double(t.d));
-    else if (path == "transform.rotation.z" || path == "transform.rotation") value = std::atan2(double(t.b), double(t.a));
-    else if (path == "transform.translation.x") value = double(t.tx);
-    else if (path == "transform.translation.y") value = double(t.ty);
-    else return nullptr;
+    if (path == "transform.scale.x" || path == "transform.scale")
+        value = std::hypot(double(t.a), double(t.b));
+    else if (path == "transform.scale.y")
+        value = std::hypot(double(t.c), double(t.d));
+    else if (path == "transform.rotation.z" || path == "transform.rotation")
+        value = std::atan2(double(t.b), double(t.a));
+    else if (path == "transform.translation.x")
+        value = double(t.tx);
+    else if (path == "transform.translation.y")
+        value = double(t.ty);
+    else
+        return nullptr;
     return NSNumber::numberWithDouble(value);
 }
 

@@ -12,8 +12,8 @@ namespace {
 gfx::AffineTransform shownFromStored(UIImageOrientation orientation) {
     switch (orientation) {
     case UIImageOrientationDown: return {-1, 0, 0, -1, 1, 1};
-    case UIImageOrientationLeft: return {0, -1, 1, 0, 0, 1};           // turned a quarter anticlockwise
-    case UIImageOrientationRight: return {0, 1, -1, 0, 1, 0};          // turned a quarter clockwise
+    case UIImageOrientationLeft: return {0, -1, 1, 0, 0, 1};   // turned a quarter anticlockwise
+    case UIImageOrientationRight: return {0, 1, -1, 0, 1, 0};  // turned a quarter clockwise
     case UIImageOrientationUpMirrored: return {-1, 0, 0, 1, 1, 0};
     case UIImageOrientationDownMirrored: return {1, 0, 0, -1, 0, 1};
     case UIImageOrientationLeftMirrored: return {0, 1, 1, 0, 0, 0};

@@ -26,7 +26,8 @@ constexpr CGFloat kThumbnailPoints = 80;
 
 bool isPhotoFile(const std::filesystem::path& file) {
     std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return extension == ".jpg" || extension == ".jpeg" || extension == ".png";
 }
 
@@ -107,7 +108,8 @@ void PhotoAlbumViewController::refreshCells() {
         }
         PhotoAlbumCell* cell = PhotoAlbumCell::alloc()->initWithPhoto(devicePath, found->second.get());
         const int row = index / columns, column = index % columns;
-        cell->setFrame(CGRectMake(kCellGap + CGFloat(column) * (side + kCellGap), kCellGap + CGFloat(row) * (side + kCellGap), side, side));
+        cell->setFrame(CGRectMake(kCellGap + CGFloat(column) * (side + kCellGap),
+                                  kCellGap + CGFloat(row) * (side + kCellGap), side, side));
         cell->addTarget(this, sel_registerName("cellTapped:"), UIControlEventTouchUpInside);
         grid->addSubview(cell);
         cell->release();

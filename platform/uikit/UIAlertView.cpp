@@ -135,9 +135,11 @@ void UIAlertView::layoutSubviews() {
         UIButton* button = buttons_[i].get();
         button->setFont(NSInteger(i) == cancelButtonIndex_ ? "Sans Bold 17" : "Sans 17");
         if (sideBySide)
-            button->setFrame(CGRectMake(box.origin.x + CGFloat(i) * kUIAlertViewWidth / 2, rowsTop, kUIAlertViewWidth / 2, kButtonHeight));
+            button->setFrame(CGRectMake(box.origin.x + CGFloat(i) * kUIAlertViewWidth / 2, rowsTop,
+                                        kUIAlertViewWidth / 2, kButtonHeight));
         else
-            button->setFrame(CGRectMake(box.origin.x, rowsTop + CGFloat(i) * kButtonHeight, kUIAlertViewWidth, kButtonHeight));
+            button->setFrame(
+                CGRectMake(box.origin.x, rowsTop + CGFloat(i) * kButtonHeight, kUIAlertViewWidth, kButtonHeight));
     }
 }
 

@@ -75,7 +75,8 @@ void UIApplication::setClock(std::shared_ptr<kt8::RunLoopClock> clock) {
     if (!clock) clock = kt8::steadyClock();
     const double before = clock_->now(), after = clock->now();
     decltype(timers_) moved;
-    for (auto& [key, state] : timers_) moved.emplace(std::make_pair(key.first - before + after, key.second), std::move(state));
+    for (auto& [key, state] : timers_)
+        moved.emplace(std::make_pair(key.first - before + after, key.second), std::move(state));
     timers_ = std::move(moved);
     clock_ = std::move(clock);
 }
@@ -127,9 +128,12 @@ bool UIApplication::runPendingWork() {
             continue;
         }
         auto due = timers_.begin();
-        while (due != timers_.end() && due->first.first <= now && (!due->second->work || due->first.second >= setBeforeTurn)) {
-            if (due->second->work) ++due;
-            else due = timers_.erase(due);
+        while (due != timers_.end() && due->first.first <= now &&
+               (!due->second->work || due->first.second >= setBeforeTurn)) {
+            if (due->second->work)
+                ++due;
+            else
+                due = timers_.erase(due);
         }
         if (due == timers_.end() || due->first.first > now) break;
         NSAutoreleasePool pool;

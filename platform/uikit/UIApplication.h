@@ -58,7 +58,10 @@ private:
 class UIApplicationDelegate {
 public:
     virtual ~UIApplicationDelegate() = default;
-    virtual BOOL application(UIApplication*, NSDictionary* launchOptions) { (void)launchOptions; return YES; }
+    virtual BOOL application(UIApplication*, NSDictionary* launchOptions) {
+        (void)launchOptions;
+        return YES;
+    }
     virtual void applicationWillResignActive(UIApplication*) {}
     virtual void applicationDidEnterBackground(UIApplication*) {}
     virtual void applicationWillEnterForeground(UIApplication*) {}

@@ -14,8 +14,10 @@ UIButton* UIButton::buttonWithType(UIButtonType type) {
 }
 
 void UIButton::setTitle(NSString* title, NSUInteger state) {
-    if (title) titles_[state] = title;
-    else titles_.erase(state);
+    if (title)
+        titles_[state] = title;
+    else
+        titles_.erase(state);
     if (accessibilityLabel() == automaticLabel_.get()) {
         automaticLabel_ = titleForState(UIControlStateNormal);
         setAccessibilityLabel(automaticLabel_.get());
@@ -30,8 +32,10 @@ NSString* UIButton::titleForState(NSUInteger state) const {
 }
 
 void UIButton::setTitleColor(UIColor* color, NSUInteger state) {
-    if (color) titleColors_[state] = color;
-    else titleColors_.erase(state);
+    if (color)
+        titleColors_[state] = color;
+    else
+        titleColors_.erase(state);
     UIApplication::sharedApplication()->setNeedsDisplay();
 }
 
@@ -70,8 +74,10 @@ void UIButton::drawContent(kt8::gfx::Canvas& canvas) const {
     kt8::gfx::Color color = kt8::toGfx(currentTitleColor());
     const bool ownColor = titleColors_.count(state()) != 0;
     // Without a colour of their own, a pressed system button fades and a disabled one greys.
-    if (!ownColor && !isEnabled()) color.alpha *= 0.35;
-    else if (!ownColor && isHighlighted() && type_ == UIButtonTypeSystem) color.alpha *= 0.2;
+    if (!ownColor && !isEnabled())
+        color.alpha *= 0.35;
+    else if (!ownColor && isHighlighted() && type_ == UIButtonTypeSystem)
+        color.alpha *= 0.2;
     canvas.drawText(title->string(), {font_, color, kt8::gfx::TextAlignment::Center}, kt8::toGfx(bounds()));
 }
 

@@ -32,9 +32,7 @@ NSUInteger UIControl::state() const {
     return s;
 }
 
-UIView* UIControl::hitTest(CGPoint point, UIEvent* event) {
-    return enabled_ ? UIView::hitTest(point, event) : nullptr;
-}
+UIView* UIControl::hitTest(CGPoint point, UIEvent* event) { return enabled_ ? UIView::hitTest(point, event) : nullptr; }
 
 void UIControl::touchesBegan(const UITouchSet&, UIEvent*) {
     highlighted_ = YES;

@@ -53,12 +53,13 @@ namespace {
 bool allowed(UIGestureRecognizerState from, UIGestureRecognizerState to) {
     switch (from) {
     case UIGestureRecognizerStatePossible:
-        return to == UIGestureRecognizerStateBegan || to == UIGestureRecognizerStateFailed || to == UIGestureRecognizerStateEnded;
+        return to == UIGestureRecognizerStateBegan || to == UIGestureRecognizerStateFailed ||
+               to == UIGestureRecognizerStateEnded;
     case UIGestureRecognizerStateBegan:
     case UIGestureRecognizerStateChanged:
-        return to == UIGestureRecognizerStateChanged || to == UIGestureRecognizerStateEnded || to == UIGestureRecognizerStateCancelled;
-    default:
-        return false;  // ended, cancelled and failed leave only through reset
+        return to == UIGestureRecognizerStateChanged || to == UIGestureRecognizerStateEnded ||
+               to == UIGestureRecognizerStateCancelled;
+    default: return false;  // ended, cancelled and failed leave only through reset
     }
 }
 }  // namespace

@@ -55,7 +55,7 @@ private:
     };
     std::vector<TargetAction> targets_;
     std::vector<UITouch*> touches_;  // owned by the event while on screen
-    UIView* view_ = nullptr;  // not owned
+    UIView* view_ = nullptr;         // not owned
     UIGestureRecognizerState state_ = UIGestureRecognizerStatePossible;
     BOOL enabled_ = YES;
 };

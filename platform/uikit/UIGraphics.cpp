@@ -34,9 +34,7 @@ ContextStack& contextStack() {
 // keeps that number instead of gaining a pixel row that nothing could cover.
 constexpr double kRoundingNoise = 1.0 / 1024;
 
-double pixelsFor(CGFloat points, CGFloat scale) {
-    return std::ceil(double(points) * double(scale) - kRoundingNoise);
-}
+double pixelsFor(CGFloat points, CGFloat scale) { return std::ceil(double(points) * double(scale) - kRoundingNoise); }
 
 CGContextRef makeContext(CGSize size, bool opaque, CGFloat scale) {
     const double width = pixelsFor(size.width, scale), height = pixelsFor(size.height, scale);
@@ -45,11 +43,9 @@ CGContextRef makeContext(CGSize size, bool opaque, CGFloat scale) {
     return kt8::createImageContext(std::size_t(width), std::size_t(height), opaque, double(scale));
 }
 
-} // namespace
+}  // namespace
 
-void UIGraphicsBeginImageContext(CGSize size) {
-    UIGraphicsBeginImageContextWithOptions(size, NO, 1);
-}
+void UIGraphicsBeginImageContext(CGSize size) { UIGraphicsBeginImageContextWithOptions(size, NO, 1); }
 
 void UIGraphicsBeginImageContextWithOptions(CGSize size, BOOL opaque, CGFloat scale) {
     if (scale == 0) scale = UIScreen::mainScreen()->scale();
@@ -67,8 +63,7 @@ CGContextRef UIGraphicsGetCurrentContext() {
 UIImage* UIGraphicsGetImageFromCurrentImageContext() {
     const auto& entries = contextStack().entries;
     if (entries.empty() || entries.back().canvas) return nullptr;
-    return UIImage::imageWithCGImage(CGBitmapContextCreateImage(entries.back().context),
-                                     entries.back().scale);
+    return UIImage::imageWithCGImage(CGBitmapContextCreateImage(entries.back().context), entries.back().scale);
 }
 
 void UIGraphicsEndImageContext() {

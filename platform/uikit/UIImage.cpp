@@ -29,8 +29,8 @@ UIImageOrientation orientationForEXIF(int exifOrientation) {
 
 UIImage* imageFromDecoded(std::optional<kt8::gfx::DecodedImage> decoded) {
     if (!decoded) return nullptr;
-    return UIImage::imageWithCGImage(
-        kt8::gfx::Picture::holding(std::move(decoded->bitmap)), 1, orientationForEXIF(decoded->exifOrientation));
+    return UIImage::imageWithCGImage(kt8::gfx::Picture::holding(std::move(decoded->bitmap)), 1,
+                                     orientationForEXIF(decoded->exifOrientation));
 }
 
 }  // namespace
@@ -43,7 +43,8 @@ UIImage* UIImage::imageWithContentsOfFile(const NSString* path, int shorterSideA
     // A PNG is only opened here: it is decoded when it is first drawn, and then only at the size
     // it is drawn.
     if (shorterSideAtLeast == 0)
-        if (auto png = kt8::gfx::PictureFile::openPNG(file)) return imageWithCGImage(kt8::gfx::Picture::inFile(std::move(png)));
+        if (auto png = kt8::gfx::PictureFile::openPNG(file))
+            return imageWithCGImage(kt8::gfx::Picture::inFile(std::move(png)));
     return imageFromDecoded(kt8::gfx::decodeImageFile(file, shorterSideAtLeast));
 }
 
@@ -60,7 +61,8 @@ UIImage* UIImage::imageNamed(const NSString* name) {
     NSBundle* bundle = NSBundle::mainBundle();
     const NSString* type = NSString::stringWithUTF8String(extension);
     if (UIScreen::mainScreen()->scale() >= 2) {
-        if (UIImage* sharp = imageWithContentsOfFile(bundle->pathForResource(NSString::stringWithUTF8String(stem + "@2x"), type)))
+        if (UIImage* sharp =
+                imageWithContentsOfFile(bundle->pathForResource(NSString::stringWithUTF8String(stem + "@2x"), type)))
             return imageWithCGImage(sharp->CGImage(), 2);
     }
     return imageWithContentsOfFile(bundle->pathForResource(NSString::stringWithUTF8String(stem), type));
@@ -82,10 +84,8 @@ CGSize UIImage::size() const {
     case UIImageOrientationLeft:
     case UIImageOrientationRight:
     case UIImageOrientationLeftMirrored:
-    case UIImageOrientationRightMirrored:
-        return CGSizeMake(h, w);
-    default:
-        return CGSizeMake(w, h);
+    case UIImageOrientationRightMirrored: return CGSizeMake(h, w);
+    default: return CGSizeMake(w, h);
     }
 }
 

@@ -32,7 +32,8 @@ const UIImage* UIImageView::shownImage(CGFloat deviceScale) const {
     if (!image_ || !image_->CGImage()) return nullptr;
     const CGImageRef& stored = image_->CGImage();
     const CGSize size = bounds().size;
-    const long width = std::lround(double(size.width * deviceScale)), height = std::lround(double(size.height * deviceScale));
+    const long width = std::lround(double(size.width * deviceScale)),
+               height = std::lround(double(size.height * deviceScale));
     if (width <= 0 || height <= 0) return image_.get();
     // A picture still in its file and at least as large as the view is read straight into the
     // pixels the view covers.
@@ -45,7 +46,8 @@ const UIImage* UIImageView::shownImage(CGFloat deviceScale) const {
         shown_ = UIImage::imageWithCGImage(kt8::gfx::Picture::holding(reduced), 1, image_->imageOrientation());
         return shown_.get();
     }
-    if (double(stored->width()) * double(stored->height()) <= 16.0 * double(width) * double(height)) return image_.get();
+    if (double(stored->width()) * double(stored->height()) <= 16.0 * double(width) * double(height))
+        return image_.get();
     if (hasSize(shown_.get(), width * 2, height * 2)) return shown_.get();
     auto pixels = kt8::gfx::Bitmap::create(width * 2, height * 2);
     if (!pixels) return image_.get();

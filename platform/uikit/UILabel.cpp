@@ -36,8 +36,8 @@ bool isWide(char32_t c) { return c >= 0x2E80 && !(c >= 0xD800 && c <= 0xF8FF); }
 
 // Punctuation that must not begin a line.
 bool closesPhrase(char32_t c) {
-    constexpr char32_t closing[] = {U'、', U'。', U'，', U'．', U'」', U'』', U'）', U'】', U'！', U'？', U'：', U'；',
-                                    U',', U'.', U')', U'!', U'?', U':', U';'};
+    constexpr char32_t closing[] = {U'、', U'。', U'，', U'．', U'」', U'』', U'）', U'】', U'！', U'？',
+                                    U'：', U'；', U',',  U'.',  U')',  U'!',  U'?',  U':',  U';'};
     return std::find(std::begin(closing), std::end(closing), c) != std::end(closing);
 }
 
@@ -50,7 +50,8 @@ double widthOf(const std::string& text, const std::string& font) { return kt8::g
 
 // Greedy filling: a line ends at its last break opportunity that fits, or mid-word when a single
 // word is wider than the line.
-void wrapParagraph(const std::string& paragraph, const std::string& font, double width, std::vector<std::string>& lines) {
+void wrapParagraph(const std::string& paragraph, const std::string& font, double width,
+                   std::vector<std::string>& lines) {
     const std::vector<Glyph> glyphs = splitCodePoints(paragraph);
     std::size_t start = 0;
     while (start < glyphs.size()) {
@@ -63,7 +64,8 @@ void wrapParagraph(const std::string& paragraph, const std::string& font, double
             if (end > start && widthOf(trimEnd(candidate), font) > width) break;
             line = candidate;
             const char32_t next = end + 1 < glyphs.size() ? glyphs[end + 1].code : 0;
-            const bool breakable = glyphs[end].code == U' ' || ((isWide(glyphs[end].code) || isWide(next)) && next != U' ');
+            const bool breakable =
+                glyphs[end].code == U' ' || ((isWide(glyphs[end].code) || isWide(next)) && next != U' ');
             if (breakable && next && !closesPhrase(next)) lastBreak = end + 1;
         }
         if (end < glyphs.size() && lastBreak > start) end = lastBreak;
@@ -117,14 +119,17 @@ std::vector<std::string> UILabel::linesForWidth(CGFloat width) const {
     for (std::size_t begin = 0; begin <= text.size();) {
         const std::size_t newline = std::min(text.find('\n', begin), text.size());
         const std::string paragraph = text.substr(begin, newline - begin);
-        if (paragraph.empty()) lines.emplace_back();
-        else wrapParagraph(paragraph, font_, std::max(1.0, double(width)), lines);
+        if (paragraph.empty())
+            lines.emplace_back();
+        else
+            wrapParagraph(paragraph, font_, std::max(1.0, double(width)), lines);
         begin = newline + 1;
     }
     if (numberOfLines_ > 0 && lines.size() > std::size_t(numberOfLines_)) {
         // The last shown line carries on into the rest, so the canvas ends it in an ellipsis.
         std::string rest;
-        for (std::size_t i = std::size_t(numberOfLines_) - 1; i < lines.size(); ++i) rest += (rest.empty() ? "" : " ") + lines[i];
+        for (std::size_t i = std::size_t(numberOfLines_) - 1; i < lines.size(); ++i)
+            rest += (rest.empty() ? "" : " ") + lines[i];
         lines.resize(std::size_t(numberOfLines_));
         lines.back() = rest;
     }
@@ -153,7 +158,7 @@ void UILabel::drawContent(kt8::gfx::Canvas& canvas) const {
     const CGRect b = bounds();
     const std::vector<std::string> lines = linesForWidth(b.size.width);
     if (lines.empty()) return;
-    const kt8::gfx::TextAlignment alignment = alignment_ == NSTextAlignmentCenter ? kt8::gfx::TextAlignment::Center
+    const kt8::gfx::TextAlignment alignment = alignment_ == NSTextAlignmentCenter  ? kt8::gfx::TextAlignment::Center
                                               : alignment_ == NSTextAlignmentRight ? kt8::gfx::TextAlignment::Right
                                                                                    : kt8::gfx::TextAlignment::Left;
     const kt8::gfx::TextStyle style{font_, kt8::toGfx(textColor_.get()), alignment};

@@ -58,8 +58,10 @@ void UINavigationButton::drawContent(kt8::gfx::Canvas& canvas) const {
     const NSString* title = item_->title();
     if (!title) return;
     kt8::gfx::Color color = kt8::toGfx(tint_.get());
-    if (!isEnabled()) color.alpha *= 0.35;
-    else if (isHighlighted()) color.alpha *= 0.2;
+    if (!isEnabled())
+        color.alpha *= 0.35;
+    else if (isHighlighted())
+        color.alpha *= 0.2;
     canvas.drawText(title->string(), {kButtonFont, color, kt8::gfx::TextAlignment::Center}, kt8::toGfx(bounds()));
 }
 
@@ -105,7 +107,8 @@ UIBarButtonItem* UINavigationBar::backButtonItem() {
     UINavigationItem* back = backItem();
     if (backButtonFor_.get() != back || !backButtonItem_) {
         backButtonFor_ = back;
-        backButtonItem_ = adopt(UIBarButtonItem::alloc()->initWithTitle(nullptr, UIBarButtonItemStylePlain, this, sel_registerName("goBack")));
+        backButtonItem_ = adopt(UIBarButtonItem::alloc()->initWithTitle(nullptr, UIBarButtonItemStylePlain, this,
+                                                                        sel_registerName("goBack")));
     }
     NSString* title = back->title() ? back->title() : "Back"_ns;
     if (!sameText(backButtonItem_->title(), title)) backButtonItem_->setTitle(title);
@@ -158,5 +161,6 @@ void UINavigationBar::drawContent(kt8::gfx::Canvas& canvas) const {
     // The bar's colour runs up behind the status bar, which the bar draws as well.
     canvas.fillRect({0, -status, width, height + status}, background);
     canvas.fillRect({0, height - 0.5, width, 0.5}, {0, 0, 0, 0.3});
-    canvas.drawText("9:41", {"Sans Bold 12", {0, 0, 0, 1}, kt8::gfx::TextAlignment::Center}, {0, -status, width, status});
+    canvas.drawText("9:41", {"Sans Bold 12", {0, 0, 0, 1}, kt8::gfx::TextAlignment::Center},
+                    {0, -status, width, status});
 }

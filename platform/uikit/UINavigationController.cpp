@@ -6,7 +6,9 @@
 
 KT8_OBJC_CLASS_IMPL(UINavigationController, UIViewController)
 
-UINavigationController* UIViewController::navigationController() const { return nearestAncestor<UINavigationController>(); }
+UINavigationController* UIViewController::navigationController() const {
+    return nearestAncestor<UINavigationController>();
+}
 
 UINavigationController::UINavigationController() : bar_(adopt(UINavigationBar::alloc())) {
     const CGRect screen = UIScreen::mainScreen()->bounds();

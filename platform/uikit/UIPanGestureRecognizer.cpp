@@ -82,8 +82,8 @@ void UIPanGestureRecognizer::lift(const UITouchSet& touches, UIGestureRecognizer
     rebase();  // the lifting fingers' last movement still counts
     forgetTouches(touches);
     origin_ = centroid();
-    const bool over = endState == UIGestureRecognizerStateCancelled || numberOfTouches() == 0 ||
-                      numberOfTouches() < minimumTouches_;
+    const bool over =
+        endState == UIGestureRecognizerStateCancelled || numberOfTouches() == 0 || numberOfTouches() < minimumTouches_;
     if (over) setState(isUnderWay(state()) ? endState : UIGestureRecognizerStateFailed);
 }
 

@@ -8,8 +8,8 @@
 namespace kt8 {
 struct ScreenTraits {
     CGSize size{320, 568};  // points, portrait
-    CGFloat scale = 2;       // pixels per point
-    NSInteger idiom = 0;     // 0 phone, 1 pad
+    CGFloat scale = 2;      // pixels per point
+    NSInteger idiom = 0;    // 0 phone, 1 pad
     CGFloat statusBarHeight = 20;
 };
 void configureScreen(const ScreenTraits& traits);

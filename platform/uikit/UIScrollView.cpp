@@ -48,9 +48,7 @@ bool UIScrollView::scrollBy(CGPoint delta) {
 
 void UIScrollView::handlePan(id) {
     switch (pan_->state()) {
-    case UIGestureRecognizerStateBegan:
-        panStartOffset_ = contentOffset();
-        [[fallthrough]];
+    case UIGestureRecognizerStateBegan: panStartOffset_ = contentOffset(); [[fallthrough]];
     case UIGestureRecognizerStateChanged:
     case UIGestureRecognizerStateEnded: {
         // The content point that was under the finger stays under it, as far as the content reaches.
@@ -58,8 +56,7 @@ void UIScrollView::handlePan(id) {
         setContentOffset(CGPointMake(panStartOffset_.x - moved.x, panStartOffset_.y - moved.y));
         break;
     }
-    default:
-        break;  // a cancelled drag leaves the content where it got to
+    default: break;  // a cancelled drag leaves the content where it got to
     }
 }
 

@@ -43,12 +43,14 @@ void UITabBarButton::drawContent(kt8::gfx::Canvas& canvas) const {
     if (const auto pixels = image ? image->CGImage()->pixels() : nullptr) {
         // The picture keeps its proportions inside a square above the title.
         const CGSize size = image->size();
-        const double fit = std::min({1.0, kImageSide / std::max(1.0, double(size.width)), kImageSide / std::max(1.0, double(size.height))});
+        const double fit = std::min(
+            {1.0, kImageSide / std::max(1.0, double(size.width)), kImageSide / std::max(1.0, double(size.height))});
         const double w = double(size.width) * fit, h = double(size.height) * fit;
         canvas.drawBitmap(*pixels, {(width - w) / 2, kImageTop + (kImageSide - h) / 2, w, h});
     }
     if (const NSString* title = item_->title())
-        canvas.drawText(title->string(), {kTitleFont, color, kt8::gfx::TextAlignment::Center}, {0, height - 15, width, 12});
+        canvas.drawText(title->string(), {kTitleFont, color, kt8::gfx::TextAlignment::Center},
+                        {0, height - 15, width, 12});
 }
 
 UITabBar::UITabBar() { setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin); }
@@ -111,6 +113,7 @@ void UITabBar::layoutSubviews() {
 
 void UITabBar::drawContent(kt8::gfx::Canvas& canvas) const {
     const double width = double(bounds().size.width), height = double(bounds().size.height);
-    canvas.fillRect({0, 0, width, height}, barTintColor_ ? kt8::toGfx(barTintColor_.get()) : kt8::gfx::Color{0.97, 0.97, 0.97, 1});
+    canvas.fillRect({0, 0, width, height},
+                    barTintColor_ ? kt8::toGfx(barTintColor_.get()) : kt8::gfx::Color{0.97, 0.97, 0.97, 1});
     canvas.fillRect({0, 0, width, 0.5}, {0, 0, 0, 0.3});
 }

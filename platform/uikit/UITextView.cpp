@@ -103,8 +103,10 @@ void UITextView::layoutSubviews() {
     }
     const bool insetChanged = inset != keyboardInset_;
     keyboardInset_ = inset;
-    if (wrapWidth() != wrappedAtWidth_) wrap();
-    else if (insetChanged) updateContentSize();
+    if (wrapWidth() != wrappedAtWidth_)
+        wrap();
+    else if (insetChanged)
+        updateContentSize();
     if (isFirstResponder()) scrollCaretIntoView();
 }
 
@@ -123,7 +125,8 @@ void UITextView::drawContent(kt8::gfx::Canvas& canvas) const {
     for (const kt8::gfx::TextLine& line : wrapped_.lines) {
         if (line.text.empty()) continue;
         canvas.drawText(line.text, style,
-                        {double(kTextMargin) + line.frame.x, double(kTextMargin) + line.frame.y, std::max(width, line.frame.width), line.frame.height});
+                        {double(kTextMargin) + line.frame.x, double(kTextMargin) + line.frame.y,
+                         std::max(width, line.frame.width), line.frame.height});
     }
     if (isFirstResponder()) canvas.fillRect(kt8::toGfx(caretRect()), kt8::toGfx(UIColor::systemBlueColor()));
 }

@@ -27,7 +27,8 @@ UIView* UIView::initWithFrame(CGRect frame) {
 }
 
 CGRect UIView::frame() const {
-    const CGRect local = CGRectMake(-bounds_.size.width / 2, -bounds_.size.height / 2, bounds_.size.width, bounds_.size.height);
+    const CGRect local =
+        CGRectMake(-bounds_.size.width / 2, -bounds_.size.height / 2, bounds_.size.width, bounds_.size.height);
     CGRect box = CGRectApplyAffineTransform(local, transform_);
     box.origin.x += center_.x;
     box.origin.y += center_.y;
@@ -38,7 +39,8 @@ void UIView::setFrame(CGRect frame) {
     frame = CGRectStandardize(frame);
     center_ = CGPointMake(frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2);
     // With a transform in place the frame is only a bounding box; the bounds keep their size.
-    if (CGAffineTransformIsIdentity(transform_)) setBounds(CGRectMake(bounds_.origin.x, bounds_.origin.y, frame.size.width, frame.size.height));
+    if (CGAffineTransformIsIdentity(transform_))
+        setBounds(CGRectMake(bounds_.origin.x, bounds_.origin.y, frame.size.width, frame.size.height));
 }
 
 void UIView::setBounds(CGRect bounds) {
@@ -113,14 +115,16 @@ UIView* UIView::hitTest(CGPoint point, UIEvent* event) {
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         const CGAffineTransform toChild = (*it)->transformToSuperview();
         if (!CGAffineTransformIsInvertible(toChild)) continue;
-        if (UIView* hit = (*it)->hitTest(CGPointApplyAffineTransform(point, CGAffineTransformInvert(toChild)), event)) return hit;
+        if (UIView* hit = (*it)->hitTest(CGPointApplyAffineTransform(point, CGAffineTransformInvert(toChild)), event))
+            return hit;
     }
     return this;
 }
 
 CGAffineTransform UIView::transformToWindow() const {
     CGAffineTransform t = CGAffineTransformIdentity;
-    for (const UIView* v = this; v->superview_; v = v->superview_) t = CGAffineTransformConcat(t, v->transformToSuperview());
+    for (const UIView* v = this; v->superview_; v = v->superview_)
+        t = CGAffineTransformConcat(t, v->transformToSuperview());
     return t;
 }
 
@@ -189,7 +193,8 @@ namespace {
 
 // Shares the change of the parent's length among the flexible parts of one axis, in proportion
 // to their current lengths (evenly when they are all zero).
-void distribute(CGFloat delta, bool flexLead, bool flexSize, bool flexTrail, CGFloat& lead, CGFloat& size, CGFloat& trail) {
+void distribute(CGFloat delta, bool flexLead, bool flexSize, bool flexTrail, CGFloat& lead, CGFloat& size,
+                CGFloat& trail) {
     const int flexible = int(flexLead) + int(flexSize) + int(flexTrail);
     if (flexible == 0 || delta == 0) return;
     const CGFloat total = (flexLead ? lead : 0) + (flexSize ? size : 0) + (flexTrail ? trail : 0);
@@ -209,9 +214,9 @@ void UIView::resizeWithSuperviewSizeChange(CGSize oldSize, CGSize newSize) {
     CGRect f = frame();
     CGFloat left = f.origin.x, width = f.size.width, right = oldSize.width - f.origin.x - f.size.width;
     CGFloat top = f.origin.y, height = f.size.height, bottom = oldSize.height - f.origin.y - f.size.height;
-    distribute(newSize.width - oldSize.width, m & UIViewAutoresizingFlexibleLeftMargin, m & UIViewAutoresizingFlexibleWidth,
-               m & UIViewAutoresizingFlexibleRightMargin, left, width, right);
-    distribute(newSize.height - oldSize.height, m & UIViewAutoresizingFlexibleTopMargin, m & UIViewAutoresizingFlexibleHeight,
-               m & UIViewAutoresizingFlexibleBottomMargin, top, height, bottom);
+    distribute(newSize.width - oldSize.width, m & UIViewAutoresizingFlexibleLeftMargin,
+               m & UIViewAutoresizingFlexibleWidth, m & UIViewAutoresizingFlexibleRightMargin, left, width, right);
+    distribute(newSize.height - oldSize.height, m & UIViewAutoresizingFlexibleTopMargin,
+               m & UIViewAutoresizingFlexibleHeight, m & UIViewAutoresizingFlexibleBottomMargin, top, height, bottom);
     setFrame(CGRectMake(left, top, std::max<CGFloat>(0, width), std::max<CGFloat>(0, height)));
 }

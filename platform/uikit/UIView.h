@@ -131,7 +131,7 @@ private:
     bool needsLayout_ = true;
     Ref<NSString> accessibilityLabel_;
     Ref<CALayer> layer_;
-    UIView* superview_ = nullptr;  // not owning: the parent owns its children
+    UIView* superview_ = nullptr;            // not owning: the parent owns its children
     UIResponder* viewController_ = nullptr;  // not owning: the controller owns its view
     std::vector<Ref<UIView>> subviews_;
     std::vector<Ref<UIGestureRecognizer>> recognizers_;

@@ -107,7 +107,8 @@ void UIViewController::dismissViewControllerAnimated(BOOL, std::function<void()>
     UIApplication::sharedApplication()->setNeedsDisplay();
     if (completion) {
         // The completion holds the dismissed screen until it has run.
-        UIApplication::sharedApplication()->performOnMainThread([dismissed, completion = std::move(completion)] { completion(); });
+        UIApplication::sharedApplication()->performOnMainThread(
+            [dismissed, completion = std::move(completion)] { completion(); });
     }
 }
 

@@ -71,7 +71,8 @@ void UIWindow::sendEvent(UIEvent* event) {
     // Without delegates no two recognisers act at once: the first to take the gesture wins.
     auto winner = std::find_if(recognizers.begin(), recognizers.end(), [](const auto& r) { return isActive(r.get()); });
     for (const Ref<UIGestureRecognizer>& r : recognizers) {
-        if (winner != recognizers.end() && r != *winner && !isFinished(r.get())) UIGestureRecognizerPrivate::preventedByOtherRecognizer(r.get());
+        if (winner != recognizers.end() && r != *winner && !isFinished(r.get()))
+            UIGestureRecognizerPrivate::preventedByOtherRecognizer(r.get());
         if (isFinished(r.get()) && r->state() != UIGestureRecognizerStateEnded) continue;
         if (!r->view() || !r->isEnabled()) continue;
         for (UITouchPhase phase : {UITouchPhaseBegan, UITouchPhaseMoved, UITouchPhaseEnded, UITouchPhaseCancelled}) {
@@ -83,17 +84,20 @@ void UIWindow::sendEvent(UIEvent* event) {
             }
             if (!touches.empty() && !isFinished(r.get())) deliver(r.get(), phase, touches, event);
         }
-        if (winner == recognizers.end() && isActive(r.get())) winner = std::find(recognizers.begin(), recognizers.end(), r);
+        if (winner == recognizers.end() && isActive(r.get()))
+            winner = std::find(recognizers.begin(), recognizers.end(), r);
     }
 
     // The views hear their touches unless a recogniser took the gesture, which cancels them.
     for (const Ref<UITouch>& touch : event->allTouches()) {
         if (touch->isWithheldFromView() || !touch->view()) continue;
         const auto& watching = touch->gestureRecognizers();
-        const bool taken = winner != recognizers.end() && std::find(watching.begin(), watching.end(), *winner) != watching.end();
+        const bool taken =
+            winner != recognizers.end() && std::find(watching.begin(), watching.end(), *winner) != watching.end();
         if (taken) {
             touch->withholdFromView();
-            if (touch->phase() != UITouchPhaseBegan) deliver(touch->view(), UITouchPhaseCancelled, {touch.get()}, event);
+            if (touch->phase() != UITouchPhaseBegan)
+                deliver(touch->view(), UITouchPhaseCancelled, {touch.get()}, event);
             continue;
         }
         if (touch->phase() != UITouchPhaseStationary) deliver(touch->view(), touch->phase(), {touch.get()}, event);

@@ -36,9 +36,11 @@ void drawViewTree(const UIView* view, gfx::Canvas& canvas) {
 bool renderViewInto(const UIView* view, CGFloat scale, std::optional<gfx::Bitmap>& target) {
     if (!view) return false;
     const CGRect bounds = view->bounds();
-    const auto width = std::llround(double(bounds.size.width * scale)), height = std::llround(double(bounds.size.height * scale));
+    const auto width = std::llround(double(bounds.size.width * scale)),
+               height = std::llround(double(bounds.size.height * scale));
     if (target && target->width() == width && target->height() == height) {
-        std::memset(target->data(), 0, static_cast<std::size_t>(target->stride()) * static_cast<std::size_t>(target->height()));
+        std::memset(target->data(), 0,
+                    static_cast<std::size_t>(target->stride()) * static_cast<std::size_t>(target->height()));
     } else {
         target = gfx::Bitmap::create(width, height);
         if (!target) return false;

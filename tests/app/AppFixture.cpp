@@ -68,7 +68,8 @@ UIViewController* SettingsApp::screen(NSUInteger tab) const {
 }
 
 void SettingsApp::tapBarButton(NSUInteger tab, bool left) {
-    UIBarButtonItem* item = left ? screen(tab)->navigationItem()->leftBarButtonItem() : screen(tab)->navigationItem()->rightBarButtonItem();
+    UIBarButtonItem* item =
+        left ? screen(tab)->navigationItem()->leftBarButtonItem() : screen(tab)->navigationItem()->rightBarButtonItem();
     ASSERT_TRUE(item);
     kt8::sendAction(item->action(), item->target(), item);
     UIApplication::sharedApplication()->runPendingWork();
@@ -85,7 +86,9 @@ void SettingsApp::dismissAlert() {
     UIApplication::sharedApplication()->runPendingWork();
 }
 
-fs::path SettingsApp::hostPath(const std::string& devicePath) const { return root_ / fs::path(devicePath).relative_path(); }
+fs::path SettingsApp::hostPath(const std::string& devicePath) const {
+    return root_ / fs::path(devicePath).relative_path();
+}
 
 void SettingsApp::writeSettings(const std::string& contents) const {
     std::ofstream(hostPath("/var/mobile/Library/Preferences/com.duskfox.ktint8.plist"), std::ios::binary) << contents;
@@ -98,7 +101,9 @@ std::string SettingsApp::readSettings() const {
     return out.str();
 }
 
-bool SettingsApp::settingsExist() const { return fs::exists(hostPath("/var/mobile/Library/Preferences/com.duskfox.ktint8.plist")); }
+bool SettingsApp::settingsExist() const {
+    return fs::exists(hostPath("/var/mobile/Library/Preferences/com.duskfox.ktint8.plist"));
+}
 
 std::string SettingsApp::settingsAsPlistlibSees() const {
     const std::string command =

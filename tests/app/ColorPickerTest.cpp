@@ -48,7 +48,9 @@ protected:
     void drag(const char* label, CGPoint from, CGPoint to) {
         UIView* view = part(label);
         const CGRect f = view->frame();
-        auto at = [&](CGPoint p) { return CGPointMake(f.origin.x + p.x * f.size.width, f.origin.y + p.y * f.size.height); };
+        auto at = [&](CGPoint p) {
+            return CGPointMake(f.origin.x + p.x * f.size.width, f.origin.y + p.y * f.size.height);
+        };
         UIApplication* app = UIApplication::sharedApplication();
         app->touch(0, UITouchPhaseBegan, at(from));
         app->touch(0, UITouchPhaseMoved, at(to));

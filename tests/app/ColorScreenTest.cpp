@@ -58,8 +58,10 @@ TEST_F(ColorScreen, ASwatchThenSaveCreatesTheFileWithTheFourComponents) {
 }
 
 TEST_F(ColorScreen, SavingAndTogglingKeepEveryOtherKey) {
-    writeSettings(kHeader + "<key>open</key><string>1</string><key>image_open</key><string>1</string>"
-                            "<key>extra</key><array><integer>7</integer></array>" + kFooter);
+    writeSettings(kHeader +
+                  "<key>open</key><string>1</string><key>image_open</key><string>1</string>"
+                  "<key>extra</key><array><integer>7</integer></array>" +
+                  kFooter);
     launch();
     pickGreen();
     tapBarButton(0, false);
@@ -77,7 +79,10 @@ TEST_F(ColorScreen, WhatTheScreenReadsFromTheFile) {
     };
     const std::vector<Case> cases = {
         {"open but no colour keys", "<key>open</key><string>1</string>", {0, 0, 0, 0}, "TurnOff"},
-        {"open holding 0", "<key>open</key><string>0</string><key>r</key><real>0.25</real><key>a</key><real>1</real>", {0.25, 0, 0, 1}, "TurnOff"},
+        {"open holding 0",
+         "<key>open</key><string>0</string><key>r</key><real>0.25</real><key>a</key><real>1</real>",
+         {0.25, 0, 0, 1},
+         "TurnOff"},
         {"colour without mode", "<key>g</key><real>0.5</real><key>a</key><real>0.5</real>", {0, 0.5, 0, 0.5}, "TurnOn"},
     };
     for (const Case& c : cases) {
@@ -140,11 +145,13 @@ TEST_F(ColorScreen, APadStartsItsViewAt320By460) {
     pad.size = CGSizeMake(768, 1024);
     pad.idiom = UIUserInterfaceIdiomPad;
     configureScreen(pad);
-    Ref<QKDefaultColorViewController> controller = adopt(QKDefaultColorViewController::alloc()->initWithNibName(nil, nil));
+    Ref<QKDefaultColorViewController> controller =
+        adopt(QKDefaultColorViewController::alloc()->initWithNibName(nil, nil));
     controller->loadView();
     EXPECT_EQ(controller->view()->frame(), CGRectMake(0, 0, 320, 460));
     EXPECT_EQ(controller->view()->subviews().front()->frame(), CGRectMake(0, 0, 320, 460));
-    EXPECT_EQ(controller->view()->subviews().front()->autoresizingMask(), UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    EXPECT_EQ(controller->view()->subviews().front()->autoresizingMask(),
+              UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     EXPECT_EQ(controller->contentSizeForViewInPopover(), CGSizeMake(320, 416));
 }
 

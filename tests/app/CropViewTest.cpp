@@ -15,7 +15,8 @@ UIImage* patternPhoto(int width, int height) {
     auto bitmap = kt8::gfx::Bitmap::create(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            bitmap->setPixel(x, y, {std::uint8_t(x % 256), std::uint8_t(y % 256), std::uint8_t(x / 256 + 8 * (y / 256)), 255});
+            bitmap->setPixel(
+                x, y, {std::uint8_t(x % 256), std::uint8_t(y % 256), std::uint8_t(x / 256 + 8 * (y / 256)), 255});
     return UIImage::imageWithCGImage(kt8::gfx::Picture::holding(std::move(*bitmap)));
 }
 

@@ -42,8 +42,8 @@ TEST_F(FixOrientation, AnUprightPictureIsReturnedItself) {
 
 TEST_F(FixOrientation, FractionalSizesAreCutToWholePixels) {
     // 1007 x 502 pixels at 10 per point report 100.7 x 50.2 points.
-    UIImage* stored = UIImage::imageWithCGImage(share(makeBitmap(1007, 502, uniqueColour)), 10,
-                                                UIImageOrientationUpMirrored);
+    UIImage* stored =
+        UIImage::imageWithCGImage(share(makeBitmap(1007, 502, uniqueColour)), 10, UIImageOrientationUpMirrored);
     ASSERT_FLOAT_EQ(stored->size().width, 100.7f);
     UIImage* fixed = fix(stored);
     ASSERT_NE(fixed, nullptr);
@@ -54,9 +54,8 @@ TEST_F(FixOrientation, FractionalSizesAreCutToWholePixels) {
 
 TEST_F(FixOrientation, NothingWhenTheSizeDropsToZero) {
     // One pixel at two per point is half a point: no bitmap context can be that small.
-    UIImage* stored = UIImage::imageWithCGImage(share(makeBitmap(1, 1, uniqueColour)), 2,
-                                                UIImageOrientationDown);
+    UIImage* stored = UIImage::imageWithCGImage(share(makeBitmap(1, 1, uniqueColour)), 2, UIImageOrientationDown);
     EXPECT_EQ(fix(stored), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -37,7 +37,8 @@ protected:
     }
     void writePhoto(const std::string& devicePath, const gfx::Bitmap& bitmap) const {
         const auto png = gfx::encodePNG(bitmap);
-        std::ofstream(hostPath(devicePath), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::ofstream(hostPath(devicePath), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
     void pick(const std::string& devicePath) {
@@ -64,7 +65,8 @@ TEST_F(ImageScreen, AnyValueUnderTheKeyMeansOn) {
 }
 
 TEST_F(ImageScreen, TogglingStoresAndRemovesTheKeyKeepingTheRest) {
-    writeSettings("<plist version=\"1.0\"><dict><key>r</key><real>0.5</real><key>open</key><string>1</string></dict></plist>");
+    writeSettings(
+        "<plist version=\"1.0\"><dict><key>r</key><real>0.5</real><key>open</key><string>1</string></dict></plist>");
     tapBarButton(1, true);
     EXPECT_EQ(toggle()->title()->string(), "TurnOff");
     EXPECT_EQ(settingsAsPlistlibSees(), "image_open='1';open='1';r=0.5;");
@@ -147,7 +149,8 @@ TEST_F(ImageScreen, TheAlbumPicksATappedPhotoAndScrollsToThoseBeyondTheFirstScre
     EXPECT_GT(centreOnScreen(far).y, CGRectGetMaxY(shown)) << "the last photo starts out of sight";
     // Two drags from near the album's bottom to near its top: the finger starts on a photo each time.
     const CGPoint bottom = CGPointMake(CGRectGetMidX(shown), CGRectGetMaxY(shown) - 30);
-    for (int i = 0; i < 2; ++i) touchPath({bottom, CGPointMake(bottom.x, bottom.y - 200), CGPointMake(bottom.x, shown.origin.y + 30)});
+    for (int i = 0; i < 2; ++i)
+        touchPath({bottom, CGPointMake(bottom.x, bottom.y - 200), CGPointMake(bottom.x, shown.origin.y + 30)});
     EXPECT_EQ(imageScreen()->presentedViewController(), imageScreen()->picker_library_()) << "a drag picks nothing";
     EXPECT_EQ(pickedWidth(), 40);
     // The content ends one gap below the last row, which now shows whole at the bottom.

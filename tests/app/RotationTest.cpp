@@ -16,9 +16,8 @@ constexpr RGBA8 kBody{0, 160, 0, 255};
 
 // 100 x 50 with a 10 x 10 marker in its top-left corner.
 UIImage* markedPicture() {
-    return UIImage::imageWithCGImage(share(makeBitmap(100, 50, [](int x, int y) {
-        return x < 10 && y < 10 ? kMarker : kBody;
-    })));
+    return UIImage::imageWithCGImage(
+        share(makeBitmap(100, 50, [](int x, int y) { return x < 10 && y < 10 ? kMarker : kBody; })));
 }
 
 // The box around a w x h rectangle turned by theta, worked out directly.
@@ -55,7 +54,10 @@ TEST_F(Rotation, NoTurnIsAnExactCopy) {
 }
 
 TEST_F(Rotation, QuarterTurnsSwapTheSidesAndGoClockwiseForPositiveAngles) {
-    struct Case { float degrees; int markerX, markerY; };
+    struct Case {
+        float degrees;
+        int markerX, markerY;
+    };
     // On the 50 x 100 canvas the marker's centre (5, 5) goes to the top-right corner for a
     // clockwise quarter turn and to the bottom-left for an anticlockwise one.
     const Case cases[] = {{90, 44, 5}, {-90, 5, 94}};
@@ -97,4 +99,4 @@ TEST_F(Rotation, RadiansGoThroughDegrees) {
     EXPECT_EQ(imageRotatedByRadians(nullptr, 1), nullptr);
 }
 
-} // namespace
+}  // namespace

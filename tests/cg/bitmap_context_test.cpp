@@ -21,8 +21,7 @@ struct Request {
 };
 
 CGContextRef create(const Request& r) {
-    return CGBitmapContextCreate(r.data, r.width, r.height, r.bitsPerComponent, r.bytesPerRow,
-                                 r.space, r.info);
+    return CGBitmapContextCreate(r.data, r.width, r.height, r.bitsPerComponent, r.bytesPerRow, r.space, r.info);
 }
 
 TEST(BitmapContextCreate, RefusesWhatItCannotHold) {
@@ -145,4 +144,4 @@ TEST(BitmapContextCreate, TransformStepsActBeforeTheTransformSoFar) {
     CGContextRelease(context);
 }
 
-} // namespace
+}  // namespace

@@ -32,8 +32,14 @@ Landing landingIn(const CGImageRef& image) {
     for (int y = 0; y < pixels->height(); ++y)
         for (int x = 0; x < pixels->width(); ++x) {
             const RGBA8 p = pixels->pixel(x, y);
-            if (p == kMarker) { found.markerX = x; found.markerY = y; }
-            if (p.a != 0) { found.left = std::min(found.left, x); found.top = std::min(found.top, y); }
+            if (p == kMarker) {
+                found.markerX = x;
+                found.markerY = y;
+            }
+            if (p.a != 0) {
+                found.left = std::min(found.left, x);
+                found.top = std::min(found.top, y);
+            }
         }
     return found;
 }
@@ -47,7 +53,11 @@ CGContextRef plainContext(std::size_t width, std::size_t height) {
 }
 
 TEST(BitmapContextSpace, OriginIsBottomLeftAndImagesStandUpright) {
-    struct Case { const char* what; CGFloat tx, ty; Landing expected; };
+    struct Case {
+        const char* what;
+        CGFloat tx, ty;
+        Landing expected;
+    };
     // In an 8 x 6 context the rectangle (0, 0, 4, 3) covers the bottom-left rows 3 to 5.
     const Case cases[] = {
         {"at the origin", 0, 0, {0, 3, 0, 3}},
@@ -147,4 +157,4 @@ TEST_F(ImageContextSpace, OpaqueContextsStartBlackAndGiveOpaqueImages) {
     EXPECT_EQ(drawn->CGImage()->pixels()->pixel(0, 2), kMarker);
 }
 
-} // namespace
+}  // namespace

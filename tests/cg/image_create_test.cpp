@@ -14,8 +14,8 @@ namespace {
 constexpr std::size_t kWidth = 2, kHeight = 2;
 
 // One half-transparent orange pixel and three others, as straight RGBA.
-constexpr std::array<std::array<std::uint8_t, 4>, 4> kStraight = {{
-    {255, 128, 0, 128}, {0, 0, 255, 255}, {10, 20, 30, 0}, {255, 255, 255, 255}}};
+constexpr std::array<std::array<std::uint8_t, 4>, 4> kStraight = {
+    {{255, 128, 0, 128}, {0, 0, 255, 255}, {10, 20, 30, 0}, {255, 255, 255, 255}}};
 
 struct Layout {
     const char* what;
@@ -54,8 +54,8 @@ CGImageRef create(const std::vector<std::uint8_t>& bytes, CGBitmapInfo info, std
                   std::size_t height = kHeight, std::size_t bytesPerRow = kWidth * 4,
                   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB(), std::size_t bitsPerComponent = 8) {
     CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, bytes.data(), bytes.size(), nullptr);
-    CGImageRef image = CGImageCreate(width, height, bitsPerComponent, 32, bytesPerRow, space, info, provider,
-                                     nullptr, false, kCGRenderingIntentDefault);
+    CGImageRef image = CGImageCreate(width, height, bitsPerComponent, 32, bytesPerRow, space, info, provider, nullptr,
+                                     false, kCGRenderingIntentDefault);
     CGDataProviderRelease(provider);
     return image;
 }
@@ -138,10 +138,10 @@ TEST(ImageCreate, TheProviderLetsGoOfItsBytesOnce) {
     static int released = 0;
     released = 0;
     const std::vector<std::uint8_t> bytes(16, 255);
-    CGDataProviderRef provider = CGDataProviderCreateWithData(
-        nullptr, bytes.data(), bytes.size(), [](void*, const void*, std::size_t) { ++released; });
-    const CGImageRef image = CGImageCreate(2, 2, 8, 32, 8, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaLast,
-                                           provider, nullptr, false, kCGRenderingIntentDefault);
+    CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, bytes.data(), bytes.size(),
+                                                              [](void*, const void*, std::size_t) { ++released; });
+    const CGImageRef image = CGImageCreate(2, 2, 8, 32, 8, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaLast, provider,
+                                           nullptr, false, kCGRenderingIntentDefault);
     EXPECT_EQ(released, 0);
     CGDataProviderRelease(provider);
     EXPECT_EQ(released, 1);

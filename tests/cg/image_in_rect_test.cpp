@@ -14,7 +14,11 @@ namespace {
 
 TEST(ImageInRect, TheRectangleIsMadeIntegralAndCutToTheImage) {
     const CGImageRef image = share(makeBitmap(10, 8, uniqueColour));
-    struct Case { const char* what; CGRect rect; int x, y, width, height; };
+    struct Case {
+        const char* what;
+        CGRect rect;
+        int x, y, width, height;
+    };
     const Case cases[] = {
         {"whole pixels", CGRectMake(2, 1, 3, 4), 2, 1, 3, 4},
         {"fractions grow outward", CGRectMake(1.5f, 2.2f, 3.1f, 4.0f), 1, 2, 4, 5},
@@ -38,7 +42,7 @@ TEST(ImageInRect, TheRectangleIsMadeIntegralAndCutToTheImage) {
 TEST(ImageInRect, NothingWhenTheCutIsEmptyOrThereIsNoImage) {
     const CGImageRef image = share(makeBitmap(10, 8, uniqueColour));
     const CGRect empty[] = {
-        CGRectMake(20, 20, 5, 5), CGRectMake(-5, 0, 5, 8), CGRectMake(3, 3, 0, 2),
+        CGRectMake(20, 20, 5, 5), CGRectMake(-5, 0, 5, 8),  CGRectMake(3, 3, 0, 2),
         CGRectMake(NAN, 0, 4, 4), CGRectMake(0, 0, NAN, 4), CGRectMake(10, 0, 1, 8),
     };
     for (const CGRect& rect : empty) {
@@ -65,4 +69,4 @@ TEST_F(PNGRepresentation, RoundTripsTheStoredPixelsWithTranslucency) {
     EXPECT_EQ(UIImagePNGRepresentation(nullptr), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -62,7 +62,10 @@ TEST_F(JPEGDecode, EveryEXIFOrientationBecomesItsCode) {
 
 TEST_F(JPEGDecode, UnusableOrientationTagsReadAsUp) {
     const auto jpeg = encodeJPEG(redLeftBlueRight());
-    struct Case { const char* what; std::vector<std::uint8_t> bytes; };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
     const Case cases[] = {
         {"value 0", withEXIFOrientation(jpeg, 0)},
         {"value 9", withEXIFOrientation(jpeg, 9)},
@@ -85,15 +88,20 @@ TEST_F(JPEGDecode, DamagedTruncatedOrOversizedDataGivesNothing) {
         auto bytes = jpeg;
         for (std::size_t i = 0; i + 9 < bytes.size(); ++i) {
             if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
-                bytes[i + 5] = std::uint8_t(height >> 8); bytes[i + 6] = std::uint8_t(height);
-                bytes[i + 7] = std::uint8_t(width >> 8); bytes[i + 8] = std::uint8_t(width);
+                bytes[i + 5] = std::uint8_t(height >> 8);
+                bytes[i + 6] = std::uint8_t(height);
+                bytes[i + 7] = std::uint8_t(width >> 8);
+                bytes[i + 8] = std::uint8_t(width);
                 return bytes;
             }
         }
         ADD_FAILURE() << "no SOF0 in the test JPEG";
         return bytes;
     };
-    struct Case { const char* what; std::vector<std::uint8_t> bytes; };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
     const Case cases[] = {
         {"empty", {}},
         {"start marker only", {0xFF, 0xD8, 0xFF}},
@@ -134,4 +142,4 @@ TEST_F(JPEGDecode, FilesAreToldApartByContentNotName) {
     std::filesystem::remove_all(folder);
 }
 
-} // namespace
+}  // namespace

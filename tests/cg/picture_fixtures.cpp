@@ -30,8 +30,8 @@ std::vector<std::uint8_t> encodeJPEG(const Bitmap& bitmap) {
     tjhandle compressor = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const int failed = tjCompress2(compressor, rgba.data(), bitmap.width(), 0, bitmap.height(),
-                                   TJPF_RGBA, &out, &size, TJSAMP_444, 100, 0);
+    const int failed = tjCompress2(compressor, rgba.data(), bitmap.width(), 0, bitmap.height(), TJPF_RGBA, &out, &size,
+                                   TJSAMP_444, 100, 0);
     std::vector<std::uint8_t> jpeg(out, out + (failed ? 0 : size));
     tjFree(out);
     tjDestroy(compressor);
@@ -39,37 +39,41 @@ std::vector<std::uint8_t> encodeJPEG(const Bitmap& bitmap) {
     return jpeg;
 }
 
-std::vector<std::uint8_t> withEXIFOrientation(const std::vector<std::uint8_t>& jpeg, int value,
-                                              ByteOrder order, std::uint16_t type) {
+std::vector<std::uint8_t> withEXIFOrientation(const std::vector<std::uint8_t>& jpeg, int value, ByteOrder order,
+                                              std::uint16_t type) {
     const bool intel = order == ByteOrder::Intel;
     std::vector<std::uint8_t> tiff;
     const auto put16 = [&](unsigned v) {
         const auto lo = static_cast<std::uint8_t>(v & 0xFF), hi = static_cast<std::uint8_t>(v >> 8);
-        tiff.insert(tiff.end(), intel ? std::initializer_list<std::uint8_t>{lo, hi}
-                                      : std::initializer_list<std::uint8_t>{hi, lo});
+        tiff.insert(tiff.end(),
+                    intel ? std::initializer_list<std::uint8_t>{lo, hi} : std::initializer_list<std::uint8_t>{hi, lo});
     };
     const auto put32 = [&](unsigned v) {
-        if (intel) { put16(v & 0xFFFF); put16(v >> 16); }
-        else { put16(v >> 16); put16(v & 0xFFFF); }
+        if (intel) {
+            put16(v & 0xFFFF);
+            put16(v >> 16);
+        } else {
+            put16(v >> 16);
+            put16(v & 0xFFFF);
+        }
     };
-    tiff.insert(tiff.end(), intel ? std::initializer_list<std::uint8_t>{'I', 'I'}
-                                  : std::initializer_list<std::uint8_t>{'M', 'M'});
+    tiff.insert(tiff.end(),
+                intel ? std::initializer_list<std::uint8_t>{'I', 'I'} : std::initializer_list<std::uint8_t>{'M', 'M'});
     put16(42);
-    put32(8);         // IFD0 follows the header
-    put16(1);         // one entry
-    put16(0x0112);    // orientation
+    put32(8);       // IFD0 follows the header
+    put16(1);       // one entry
+    put16(0x0112);  // orientation
     put16(type);
-    put32(1);         // one component
+    put32(1);  // one component
     put16(static_cast<unsigned>(value));
-    put16(0);         // the rest of the four-byte value field
-    put32(0);         // no next IFD
+    put16(0);  // the rest of the four-byte value field
+    put32(0);  // no next IFD
 
     std::vector<std::uint8_t> app1{'E', 'x', 'i', 'f', 0, 0};
     app1.insert(app1.end(), tiff.begin(), tiff.end());
     const std::size_t length = app1.size() + 2;
-    std::vector<std::uint8_t> out{jpeg[0], jpeg[1], 0xFF, 0xE1,
-                                  static_cast<std::uint8_t>(length >> 8),
-                                  static_cast<std::uint8_t>(length & 0xFF)};
+    std::vector<std::uint8_t> out{
+        jpeg[0], jpeg[1], 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF)};
     out.insert(out.end(), app1.begin(), app1.end());
     out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
     return out;
@@ -103,4 +107,4 @@ int orientationCodeForEXIF(int exifOrientation) {
     return codes[exifOrientation];
 }
 
-} // namespace pictures_test
+}  // namespace pictures_test

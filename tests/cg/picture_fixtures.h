@@ -28,8 +28,7 @@ enum class ByteOrder { Intel, Motorola };
 // The JPEG with an APP1 "Exif" segment right after its start marker, holding one IFD0 entry:
 // tag 0x0112 of the given type (3 = SHORT) and value.
 std::vector<std::uint8_t> withEXIFOrientation(const std::vector<std::uint8_t>& jpeg, int value,
-                                              ByteOrder order = ByteOrder::Intel,
-                                              std::uint16_t type = 3);
+                                              ByteOrder order = ByteOrder::Intel, std::uint16_t type = 3);
 
 // The pixels a camera stores for `upright` under an EXIF orientation value 1..8: EXIF names
 // the sides of the shown picture where the stored first row and first column go.
@@ -38,4 +37,4 @@ Bitmap storedLayout(const Bitmap& upright, int exifOrientation);
 // The toolkit's orientation code for an EXIF value, as the platform documents the mapping.
 int orientationCodeForEXIF(int exifOrientation);
 
-} // namespace pictures_test
+}  // namespace pictures_test

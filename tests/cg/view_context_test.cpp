@@ -49,8 +49,7 @@ void expectPixels(const std::function<void(CGContextRef)>& draw, const std::vect
     }
 }
 
-constexpr kt8::gfx::RGBA8 kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255},
-    kBlack{0, 0, 0, 255};
+constexpr kt8::gfx::RGBA8 kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255};
 
 TEST(ViewContext, ThereIsACurrentContextOnlyWhileAViewDraws) {
     bool hadContext = false;
@@ -145,8 +144,8 @@ TEST(ViewContext, AnImageDrawsWithItsFirstRowAtTheRectanglesLargerY) {
     // A red row over a blue one.
     const std::uint8_t bytes[] = {255, 0, 0, 255, 0, 0, 255, 255};
     CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, bytes, sizeof bytes, nullptr);
-    const CGImageRef image = CGImageCreate(1, 2, 8, 32, 4, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaLast,
-                                           provider, nullptr, false, kCGRenderingIntentDefault);
+    const CGImageRef image = CGImageCreate(1, 2, 8, 32, 4, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaLast, provider,
+                                           nullptr, false, kCGRenderingIntentDefault);
     CGDataProviderRelease(provider);
     ASSERT_TRUE(image);
     expectPixels(

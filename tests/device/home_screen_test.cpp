@@ -87,10 +87,10 @@ TEST_P(HomeGrid, AppAtHitsEachIconAndNameAndMissesGapsAndStatusBar) {
     const double besideFirst = (first.x + first.width + second.x) / 2;
     const double betweenRows = (home.labelFrame(0)->y + home.labelFrame(0)->height + below.y) / 2;
     const gfx::Point misses[] = {
-        {besideFirst, iconMiddle},                          // between two icons of a row
-        {centreOf(first).x, betweenRows},                   // between a name and the icon below it
-        {screen.points.width / 2, kStatusBarHeight / 2},    // the status bar
-        {centreOf(first).x, first.y - 1},                   // just above the first row
+        {besideFirst, iconMiddle},                        // between two icons of a row
+        {centreOf(first).x, betweenRows},                 // between a name and the icon below it
+        {screen.points.width / 2, kStatusBarHeight / 2},  // the status bar
+        {centreOf(first).x, first.y - 1},                 // just above the first row
         {centreOf(*home.iconFrame(screen.columns + 1)).x + (second.x - first.x), below.y + 1},  // the empty slot next
         {screen.points.width - 1, screen.points.height - 1},
         {std::numeric_limits<double>::quiet_NaN(), iconMiddle},
@@ -125,9 +125,8 @@ TEST(HomeScreenDrawing, ShowsEachIconAtItsFrameOverTheWallpaper) {
         for (std::size_t i = 0; i < std::size(colours); ++i) {
             SCOPED_TRACE(i);
             const gfx::Rect icon = *home.iconFrame(i);
-            const gfx::Point probes[] = {centreOf(icon),
-                                         {icon.x + 1, icon.y + 1},
-                                         {icon.x + icon.width - 1, icon.y + icon.height - 1}};
+            const gfx::Point probes[] = {
+                centreOf(icon), {icon.x + 1, icon.y + 1}, {icon.x + icon.width - 1, icon.y + icon.height - 1}};
             for (const gfx::Point& probe : probes) EXPECT_EQ(pixelAt(*screen, scale, probe), colours[i]);
             // Outside the icon the wallpaper shows, not the icon's colour.
             EXPECT_NE(pixelAt(*screen, scale, {icon.x - 2, icon.y + icon.height / 2}), colours[i]);
@@ -162,8 +161,8 @@ TEST(HomeScreenDrawing, UnusableScreensDrawNothingAndHoldNoApps) {
         double scale;
         bool hasGrid;  // the size alone is usable; only the bitmap cannot be had
     };
-    const Case cases[] = {{{nan, 568}, 2, false},  {{320, nan}, 2, false},       {{-320, 568}, 2, false},
-                          {{0, 0}, 2, false},      {{320, 568}, 0, true},        {{320, 568}, nan, true},
+    const Case cases[] = {{{nan, 568}, 2, false},  {{320, nan}, 2, false},  {{-320, 568}, 2, false},
+                          {{0, 0}, 2, false},      {{320, 568}, 0, true},   {{320, 568}, nan, true},
                           {{huge, huge}, 2, true}, {{320, 568}, huge, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.points.width) + "x" + std::to_string(c.points.height) + "@" +

@@ -20,9 +20,7 @@ inline gfx::RGBA8 pixelAt(const gfx::Bitmap& screen, double scale, gfx::Point po
     return screen.pixel(static_cast<int>(point.x * scale), static_cast<int>(point.y * scale));
 }
 
-inline gfx::Point centreOf(const gfx::Rect& rect) {
-    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
-}
+inline gfx::Point centreOf(const gfx::Rect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
 
 inline bool overlap(const gfx::Rect& a, const gfx::Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;

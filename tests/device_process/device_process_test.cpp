@@ -42,8 +42,9 @@ struct Misbehaving {
     const char* behaviour;
 };
 constexpr Misbehaving kMisbehavingApps[] = {
-    {"Launch Crasher", "crash-at-launch"}, {"Crasher", "crash-on-tap"}, {"Aborter", "abort-on-tap"},
-    {"Sleeper", "hang-on-tap"},           {"Babbler", "garbage-on-tap"}, {"Dawdler", "busy-on-tap"},
+    {"Launch Crasher", "crash-at-launch"}, {"Crasher", "crash-on-tap"},
+    {"Aborter", "abort-on-tap"},           {"Sleeper", "hang-on-tap"},
+    {"Babbler", "garbage-on-tap"},         {"Dawdler", "busy-on-tap"},
 };
 
 std::string procState(pid_t pid) {
@@ -75,17 +76,20 @@ protected:
         for (const Misbehaving& app : kMisbehavingApps) {
             const std::string bundle = "/Applications/" + std::string(app.behaviour) + ".app";
             fs::create_directories(device.hostPath(bundle));
-            device.writeFile(bundle + "/Info.plist", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n") +
-                                                         "<key>CFBundleDisplayName</key><string>" + app.name + "</string>\n" +
-                                                         "<key>CFBundleExecutable</key><string>kt8-misbehaving-app</string>\n" +
-                                                         "<key>CFBundleIdentifier</key><string>org.keytint8.test." + app.behaviour +
-                                                         "</string>\n</dict>\n</plist>\n");
+            device.writeFile(
+                bundle + "/Info.plist",
+                std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n") +
+                    "<key>CFBundleDisplayName</key><string>" + app.name + "</string>\n" +
+                    "<key>CFBundleExecutable</key><string>kt8-misbehaving-app</string>\n" +
+                    "<key>CFBundleIdentifier</key><string>org.keytint8.test." + app.behaviour +
+                    "</string>\n</dict>\n</plist>\n");
         }
         // The device's log goes to the device it runs.
         kt8::setDeviceRoot(device.root());
     }
 
-    std::unique_ptr<Springboard> startDevice(std::chrono::milliseconds answerPatience = std::chrono::milliseconds{15000}) {
+    std::unique_ptr<Springboard> startDevice(std::chrono::milliseconds answerPatience = std::chrono::milliseconds{
+                                                 15000}) {
         kt8::device::DeviceSetup setup;
         setup.root = device.root();
         setup.modelName = "phone";
@@ -120,7 +124,8 @@ protected:
         std::istringstream log(device.readFile(kt8::kSystemLogPath));
         std::vector<std::string> found;
         for (std::string line; std::getline(log, line);)
-            if (line.find("Device: " + app + " (pid ") != std::string::npos && line.find(words) != std::string::npos) found.push_back(line);
+            if (line.find("Device: " + app + " (pid ") != std::string::npos && line.find(words) != std::string::npos)
+                found.push_back(line);
         return found;
     }
 
@@ -240,7 +245,8 @@ TEST_F(DeviceProcessTest, AnAppThatStopsAnsweringIsEndedAfterItsBound) {
             EXPECT_EQ(tapped.error(), "the app Sleeper stopped answering for 3 s");
         } else {
             tapScreen(*springboard);
-            ASSERT_TRUE(pumpUntil(*springboard, [&] { return springboard->showing() == Showing::Home; }, true));
+            ASSERT_TRUE(pumpUntil(
+                *springboard, [&] { return springboard->showing() == Showing::Home; }, true));
         }
         EXPECT_TRUE(gone(pid));
         EXPECT_EQ(logLines("Sleeper", "stopped answering").size(), loggedBefore + 1);
@@ -256,11 +262,13 @@ TEST_F(DeviceProcessTest, AnAppBusyForAMomentOutlastsTheFingersSentMeanwhile) {
     const pid_t pid = springboard->frontApp()->pid();
     tapScreen(*springboard);
     springboard->touch(0, kt8::protocol::kTouchBegan, {10, 10});
-    for (int step = 0; step < 2000; ++step) springboard->touch(0, kt8::protocol::kTouchMoved, {10.0 + step % 300, 10.0 + step % 500});
+    for (int step = 0; step < 2000; ++step)
+        springboard->touch(0, kt8::protocol::kTouchMoved, {10.0 + step % 300, 10.0 + step % 500});
     springboard->touch(0, kt8::protocol::kTouchCancelled, {10, 10});
     const auto green = [&] {
         const auto screen = springboard->screen();
-        return springboard->showing() == Showing::App && screen && screen->pixel(320, 568) == kt8::gfx::RGBA8{0, 255, 0, 255};
+        return springboard->showing() == Showing::App && screen &&
+               screen->pixel(320, 568) == kt8::gfx::RGBA8{0, 255, 0, 255};
     };
     EXPECT_TRUE(pumpUntil(*springboard, [&] { return green() || springboard->showing() != Showing::App; }));
     EXPECT_TRUE(green()) << "the busy app was ended";
@@ -299,7 +307,8 @@ TEST_F(DeviceProcessTest, TheHomeScreenAndTheSwitcherFollowAFinger) {
     };
     const auto centreOf = [](kt8::gfx::Rect r) { return kt8::gfx::Point{r.x + r.width / 2, r.y + r.height / 2}; };
     const auto& apps = springboard->apps();
-    const auto notes = static_cast<std::size_t>(std::ranges::find(apps, "Notes", &kt8::device::InstalledApp::name) - apps.begin());
+    const auto notes =
+        static_cast<std::size_t>(std::ranges::find(apps, "Notes", &kt8::device::InstalledApp::name) - apps.begin());
     ASSERT_LT(notes, apps.size());
     kt8::device::HomeScreen home({320, 568}, 2);
     std::vector<kt8::device::HomeApp> icons;

@@ -13,7 +13,9 @@ void playScript(const TestDevice& device, const std::string& script) {
     ASSERT_EQ(device.playScript(script, &output), 0) << output;
 }
 
-Json buildKeyboard(const TestDevice& device) { return buildOneKeyboard(device.dataModel(), device.root()).value_or(Json{}); }
+Json buildKeyboard(const TestDevice& device) {
+    return buildOneKeyboard(device.dataModel(), device.root()).value_or(Json{});
+}
 
 TEST(ColourEndToEnd, AGreenSavedAndTurnedOnPaintsTheNextKeyboard) {
     TestDevice device(32);

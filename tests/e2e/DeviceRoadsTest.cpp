@@ -82,15 +82,16 @@ double meanDifference(const Screen& screen, const std::function<Rgba(const Devic
 
 // Pixels between the keys that differ from `expected` by more than the slack, with the first of
 // them for the message.
-std::string pixelsAwayFrom(const Screen& screen, const std::function<Rgba(const DevicePixel&)>& expected, double slack) {
+std::string pixelsAwayFrom(const Screen& screen, const std::function<Rgba(const DevicePixel&)>& expected,
+                           double slack) {
     std::size_t away = 0;
     std::ostringstream first;
     for (const DevicePixel& p : screen.betweenKeys) {
         const Rgba seen = screen.shot.at(p.x, p.y), wanted = expected(p);
         if (colourDistance(seen, wanted) <= slack) continue;
         if (away++ == 0)
-            first << " first at (" << p.x << ", " << p.y << "): " << seen.r << "," << seen.g << "," << seen.b << " for " << wanted.r
-                  << "," << wanted.g << "," << wanted.b;
+            first << " first at (" << p.x << ", " << p.y << "): " << seen.r << "," << seen.g << "," << seen.b << " for "
+                  << wanted.r << "," << wanted.g << "," << wanted.b;
     }
     if (away == 0) return "";
     return std::to_string(away) + " of " + std::to_string(screen.betweenKeys.size()) + " pixels;" + first.str();
@@ -133,7 +134,8 @@ protected:
         // Gaps between the keys and along the keyboard's edges: a good share of its area.
         const PointRect& frame = screen.keyboard.keyboard;
         const double keyboardPixels = frame.width * frame.height * kPhoneScale * kPhoneScale;
-        ASSERT_GT(double(screen.betweenKeys.size()), keyboardPixels / 10) << name << ": the keys leave too little between them";
+        ASSERT_GT(double(screen.betweenKeys.size()), keyboardPixels / 10)
+            << name << ": the keys leave too little between them";
     }
 
     TestDevice device_;
@@ -154,28 +156,31 @@ void expectCaps(const Screen& screen, bool dark) {
     for (const PointRect& key : screen.keyboard.keys) {
         const Rgba cap = screen.shot.at(int((key.x + key.width / 2) * kPhoneScale), int((key.y + 2) * kPhoneScale));
         const double brightest = std::max({cap.r, cap.g, cap.b});
-        if (dark) EXPECT_LT(brightest, 128) << "the cap at " << key.x << "," << key.y;
-        else EXPECT_GT(brightest, 160) << "the cap at " << key.x << "," << key.y;
+        if (dark)
+            EXPECT_LT(brightest, 128) << "the cap at " << key.x << "," << key.y;
+        else
+            EXPECT_GT(brightest, 160) << "the cap at " << key.x << "," << key.y;
     }
 }
 
 using ColourRoad = DeviceRoadOfEitherDataModel;
 
 TEST_P(ColourRoad, ASavedColourTurnedOnShowsBetweenTheKeysOfNotes) {
-    const std::string script = "tap \"blue\"\n"
-                               "slide \"brightness\" 0.6\n"
-                               "tap \"Save\"\n"
-                               "expect-alert \"Save Success\"\n"
-                               "tap \"OK\"\n"
-                               "tap \"TurnOn\"\n"
-                               "expect-title \"TurnOff\"\n"
-                               "home\n"
-                               "open \"Notes\"\n"
-                               "tap \"note text\"\n"
-                               "type \"hello\"\n"
-                               "expect-text \"note text\" \"hello\"\n"
-                               "screenshot colour.png\n"
-                               "dump colour.json\n";
+    const std::string script =
+        "tap \"blue\"\n"
+        "slide \"brightness\" 0.6\n"
+        "tap \"Save\"\n"
+        "expect-alert \"Save Success\"\n"
+        "tap \"OK\"\n"
+        "tap \"TurnOn\"\n"
+        "expect-title \"TurnOff\"\n"
+        "home\n"
+        "open \"Notes\"\n"
+        "tap \"note text\"\n"
+        "type \"hello\"\n"
+        "expect-text \"note text\" \"hello\"\n"
+        "screenshot colour.png\n"
+        "dump colour.json\n";
     ASSERT_NO_FATAL_FAILURE(play(script));
     const auto colour = savedColour(device_);
     ASSERT_TRUE(colour) << device_.readFile(kSettingsPath);
@@ -204,31 +209,32 @@ using PictureRoad = DeviceRoad;
 
 TEST_F(PictureRoad, AFramedPhotoTurnedOnShowsBetweenTheKeysUprightAndOnItsSide) {
     // The crop view is (0, 130, 320, 270) under the translucent bar; its centre is (160, 265).
-    const std::string script = "tap \"Use Image\"\n"
-                               "tap \"ChoosePicture\"\n"
-                               "pick \"IMG_0002.JPG\"\n"
-                               "wait\n"
-                               "pinch 1.4 at 160,265\n"
-                               "rotate 0.2 at 160,265\n"
-                               "tap \"Save\"\n"
-                               "expect-alert \"Save Success\"\n"
-                               "tap \"OK\"\n"
-                               "home\n"
-                               "open \"Notes\"\n"
-                               "tap \"note text\"\n"
-                               "screenshot plain.png\n"
-                               "dump plain.json\n"
-                               "open \"Keytint8Settings\"\n"
-                               "tap \"TurnOn\"\n"
-                               "expect-title \"TurnOff\"\n"
-                               "quit \"Notes\"\n"
-                               "open \"Notes\"\n"
-                               "tap \"note text\"\n"
-                               "screenshot picture.png\n"
-                               "dump picture.json\n"
-                               "turn landscape\n"
-                               "screenshot landscape.png\n"
-                               "dump landscape.json\n";
+    const std::string script =
+        "tap \"Use Image\"\n"
+        "tap \"ChoosePicture\"\n"
+        "pick \"IMG_0002.JPG\"\n"
+        "wait\n"
+        "pinch 1.4 at 160,265\n"
+        "rotate 0.2 at 160,265\n"
+        "tap \"Save\"\n"
+        "expect-alert \"Save Success\"\n"
+        "tap \"OK\"\n"
+        "home\n"
+        "open \"Notes\"\n"
+        "tap \"note text\"\n"
+        "screenshot plain.png\n"
+        "dump plain.json\n"
+        "open \"Keytint8Settings\"\n"
+        "tap \"TurnOn\"\n"
+        "expect-title \"TurnOff\"\n"
+        "quit \"Notes\"\n"
+        "open \"Notes\"\n"
+        "tap \"note text\"\n"
+        "screenshot picture.png\n"
+        "dump picture.json\n"
+        "turn landscape\n"
+        "screenshot landscape.png\n"
+        "dump landscape.json\n";
     ASSERT_NO_FATAL_FAILURE(play(script));
     const auto picture = PngPixels::read(device_.hostPath(kPicturePath));
     ASSERT_TRUE(picture);
@@ -255,31 +261,32 @@ TEST_F(PictureRoad, AFramedPhotoTurnedOnShowsBetweenTheKeysUprightAndOnItsSide) 
 using ChangeWhileRunning = DeviceRoadOfEitherDataModel;
 
 TEST_P(ChangeWhileRunning, ASettingSavedWhileNotesRunsShowsOnlyOnceNotesIsStartedAgain) {
-    const std::string script = "home\n"
-                               "open \"Notes\"\n"
-                               "tap \"note text\"\n"
-                               "type \"abc\"\n"
-                               "screenshot before.png\n"
-                               "dump before.json\n"
-                               "home\n"
-                               "open \"Keytint8Settings\"\n"
-                               "tap \"red\"\n"
-                               "tap \"Save\"\n"
-                               "expect-alert \"Save Success\"\n"
-                               "tap \"OK\"\n"
-                               "tap \"TurnOn\"\n"
-                               "expect-title \"TurnOff\"\n"
-                               "open \"Notes\"\n"
-                               // The same process: the note still holds what was typed.
-                               "expect-text \"note text\" \"abc\"\n"
-                               "screenshot back.png\n"
-                               "dump back.json\n"
-                               "quit \"Notes\"\n"
-                               "open \"Notes\"\n"
-                               "expect-text \"note text\" \"\"\n"
-                               "tap \"note text\"\n"
-                               "screenshot again.png\n"
-                               "dump again.json\n";
+    const std::string script =
+        "home\n"
+        "open \"Notes\"\n"
+        "tap \"note text\"\n"
+        "type \"abc\"\n"
+        "screenshot before.png\n"
+        "dump before.json\n"
+        "home\n"
+        "open \"Keytint8Settings\"\n"
+        "tap \"red\"\n"
+        "tap \"Save\"\n"
+        "expect-alert \"Save Success\"\n"
+        "tap \"OK\"\n"
+        "tap \"TurnOn\"\n"
+        "expect-title \"TurnOff\"\n"
+        "open \"Notes\"\n"
+        // The same process: the note still holds what was typed.
+        "expect-text \"note text\" \"abc\"\n"
+        "screenshot back.png\n"
+        "dump back.json\n"
+        "quit \"Notes\"\n"
+        "open \"Notes\"\n"
+        "expect-text \"note text\" \"\"\n"
+        "tap \"note text\"\n"
+        "screenshot again.png\n"
+        "dump again.json\n";
     ASSERT_NO_FATAL_FAILURE(play(script));
     const auto red = savedColour(device_);
     ASSERT_TRUE(red);
@@ -291,10 +298,13 @@ TEST_P(ChangeWhileRunning, ASettingSavedWhileNotesRunsShowsOnlyOnceNotesIsStarte
     ASSERT_NO_FATAL_FAILURE(look("again", again));
     const Rgba plainColour = before.shot.at(before.betweenKeys.front().x, before.betweenKeys.front().y);
     EXPECT_GT(colourDistance(plainColour, *red), 100);
-    EXPECT_EQ(pixelsAwayFrom(before, plainly(plainColour), kColourSlack), "") << "a plain keyboard is of one colour between its keys";
+    EXPECT_EQ(pixelsAwayFrom(before, plainly(plainColour), kColourSlack), "")
+        << "a plain keyboard is of one colour between its keys";
     expectCaps(before, false);
 
-    EXPECT_EQ(pixelsAwayFrom(back, [&](const DevicePixel& p) { return before.shot.at(p.x, p.y); }, kColourSlack), "")
+    EXPECT_EQ(pixelsAwayFrom(
+                  back, [&](const DevicePixel& p) { return before.shot.at(p.x, p.y); }, kColourSlack),
+              "")
         << "brought back, Notes shows the keyboard it built before";
     expectCaps(back, false);
 

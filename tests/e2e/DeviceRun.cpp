@@ -13,7 +13,8 @@ int runKt8From(const std::filesystem::path& folder, const std::vector<std::strin
     return runProgram(command, output);
 }
 
-int runOnDevice(const TestDevice& device, const std::string& script, const std::filesystem::path& folder, std::string* output) {
+int runOnDevice(const TestDevice& device, const std::string& script, const std::filesystem::path& folder,
+                std::string* output) {
     const std::filesystem::path file = device.root() / "device-script.kt8";
     std::ofstream(file) << script;
     return runKt8From(folder, {"run", "--device", device.root().string(), "--script", file.string()}, output);

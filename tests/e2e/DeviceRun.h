@@ -15,6 +15,7 @@ namespace kt8::test {
 int runKt8From(const std::filesystem::path& folder, const std::vector<std::string>& args, std::string* output);
 
 // Plays `script` on `device` from `folder`.
-int runOnDevice(const TestDevice& device, const std::string& script, const std::filesystem::path& folder, std::string* output);
+int runOnDevice(const TestDevice& device, const std::string& script, const std::filesystem::path& folder,
+                std::string* output);
 
 }  // namespace kt8::test

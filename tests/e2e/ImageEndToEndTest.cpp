@@ -18,7 +18,8 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(const std::filesy
     unsigned char header[24] = {};
     std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header);
     const auto word = [&](int at) {
-        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 | std::uint32_t(header[at + 2]) << 8 | header[at + 3];
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+               std::uint32_t(header[at + 2]) << 8 | header[at + 3];
     };
     if (header[12] != 'I' || header[13] != 'H') return std::nullopt;
     return std::pair{word(16), word(20)};
@@ -28,17 +29,18 @@ TEST(ImageEndToEnd, AFramedPhotoBecomesTheKeyboardsBackground) {
     TestDevice device(32);
     // IMG_0002.JPG is stored turned, with EXIF orientation 6; upright it is 1200 by 1600. The crop
     // view is (0, 130, 320, 270) under the translucent bar, so its centre is (160, 265).
-    const std::string script = "tap \"Use Image\"\n"
-                             "tap \"ChoosePicture\"\n"
-                             "pick \"IMG_0002.JPG\"\n"
-                             "wait\n"
-                             "pinch 1.5 at 160,265\n"
-                             "drag 100,300 117,276 6\n"
-                             "tap \"Save\"\n"
-                             "expect-alert \"Save Success\"\n"
-                             "tap \"OK\"\n"
-                             "tap \"TurnOn\"\n"
-                             "expect-title \"TurnOff\"\n";
+    const std::string script =
+        "tap \"Use Image\"\n"
+        "tap \"ChoosePicture\"\n"
+        "pick \"IMG_0002.JPG\"\n"
+        "wait\n"
+        "pinch 1.5 at 160,265\n"
+        "drag 100,300 117,276 6\n"
+        "tap \"Save\"\n"
+        "expect-alert \"Save Success\"\n"
+        "tap \"OK\"\n"
+        "tap \"TurnOn\"\n"
+        "expect-title \"TurnOff\"\n";
     std::string output;
     ASSERT_EQ(device.playScript(script, &output), 0) << output;
 
@@ -74,7 +76,8 @@ TEST(ImageEndToEnd, APhotoBeyondTheAlbumsFirstScreenIsReachedByADragAndPicked) {
     // Twenty copies of the 640 by 480 IMG_0001.JPG, and the 800 by 600 IMG_0005.PNG once more at the
     // very end: 26 photos in 9 rows of 106 points, below a bar that leaves the album 504 points.
     const std::filesystem::path album = device.hostPath("/var/mobile/Media/DCIM/100APPLE");
-    for (int i = 10; i < 30; ++i) std::filesystem::copy_file(album / "IMG_0001.JPG", album / ("IMG_00" + std::to_string(i) + ".JPG"));
+    for (int i = 10; i < 30; ++i)
+        std::filesystem::copy_file(album / "IMG_0001.JPG", album / ("IMG_00" + std::to_string(i) + ".JPG"));
     std::filesystem::copy_file(album / "IMG_0005.PNG", album / "IMG_0099.PNG");
     std::string output;
     ASSERT_EQ(device.playScript("tap \"Use Image\"\n"

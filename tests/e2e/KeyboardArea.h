@@ -13,7 +13,7 @@ struct PointRect {
 };
 
 struct KeyboardArea {
-    PointRect keyboard;          // in screen points
+    PointRect keyboard;           // in screen points
     std::vector<PointRect> keys;  // the key caps shown
 };
 

@@ -36,7 +36,8 @@ std::optional<Json> keyboardOf(const TestDevice& device) {
 }
 
 // Each kind in turn at the device path, with `check` run on the keyboard built meanwhile.
-void forEachKindAt(const TestDevice& device, const std::string& devicePath, const std::function<void(const Json&)>& check) {
+void forEachKindAt(const TestDevice& device, const std::string& devicePath,
+                   const std::function<void(const Json&)>& check) {
     const fs::path path = device.hostPath(devicePath);
     const fs::path aside = device.root() / "aside";
     for (const NonRegularKind& kind : kKinds) {

@@ -41,7 +41,8 @@ TEST(SaveFailedPath, TheAlertNamesTheDevicePathOfWhatCouldNotBeWritten) {
         device.writeFile(c.folder, "not a folder");
         const fs::path dump = device.root() / "tree.json";
         std::string output;
-        ASSERT_EQ(device.playScript(c.steps + "expect-alert \"Save Failed\"\ndump \"" + dump.string() + "\"\n", &output), 0)
+        ASSERT_EQ(
+            device.playScript(c.steps + "expect-alert \"Save Failed\"\ndump \"" + dump.string() + "\"\n", &output), 0)
             << output;
 
         std::ostringstream text;

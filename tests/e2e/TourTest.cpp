@@ -61,8 +61,8 @@ void expectEveryScreenshotIn(const fs::path& folder) {
 
 TEST(Tour, PlaysToItsEndWithoutADisplayOnADeviceOfItsOwn) {
     std::string output;
-    const int status =
-        runProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", std::string(KT8_BIN_DIR) + "/kt8", "run"}, &output);
+    const int status = runProgram(
+        {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", std::string(KT8_BIN_DIR) + "/kt8", "run"}, &output);
     const TourFolder folder(output);
     ASSERT_FALSE(folder.path().empty()) << output;
     EXPECT_EQ(status, 0) << output;

@@ -26,8 +26,9 @@ fs::path FrontEndDevice::writeScript(const std::string& source) const {
 }
 
 std::vector<std::string> FrontEndDevice::deviceCommand(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> argv = {"/usr/bin/env", "-C", folder_.string(), std::string(KT8_BIN_DIR) + "/kt8-device", "--device",
-                                     device_.root().string()};
+    std::vector<std::string> argv = {"/usr/bin/env",   "-C",
+                                     folder_.string(), std::string(KT8_BIN_DIR) + "/kt8-device",
+                                     "--device",       device_.root().string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
 }

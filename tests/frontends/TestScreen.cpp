@@ -124,7 +124,10 @@ TestScreen buildTestScreen() {
         UIView* alert = add<TestAlert>(w, CGRectMake(40, 200, 240, 120), nullptr, rgb(245, 245, 245));
         TestControl* ok = add<TestControl>(alert, CGRectMake(20, 70, 200, 40), "OK", rgb(60, 120, 220));
         // Dismissing on the next turn, as alerts do, keeps the button alive through its own action.
-        ok->onTap = [alert] { UIApplication::sharedApplication()->performOnMainThread([keep = Ref<UIView>(alert)] { keep->removeFromSuperview(); }); };
+        ok->onTap = [alert] {
+            UIApplication::sharedApplication()->performOnMainThread(
+                [keep = Ref<UIView>(alert)] { keep->removeFromSuperview(); });
+        };
     };
     w->makeKeyAndVisible();
     return s;

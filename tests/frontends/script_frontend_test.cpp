@@ -46,7 +46,8 @@ const kt8::test::Json* viewTitled(const kt8::test::Json& view, const std::string
 TEST(ScriptFrontEnd, PlaysTheScriptInTheAppAndWritesIntoTheCurrentDirectory) {
     FrontEndDevice device;
     std::string output;
-    ASSERT_EQ(device.play("# switch tabs\ntap \"Second\"\nwait\nscreenshot shot.png\ndump tree.json\n", &output), 0) << output;
+    ASSERT_EQ(device.play("# switch tabs\ntap \"Second\"\nwait\nscreenshot shot.png\ndump tree.json\n", &output), 0)
+        << output;
     EXPECT_EQ(output, "");
 
     auto shot = kt8::gfx::decodePNGFile(device.folder() / "shot.png");
@@ -98,13 +99,17 @@ TEST(ScriptFrontEnd, TheDevicesModelOrTheModelOptionGivesTheScreen) {
 TEST(ScriptFrontEnd, TheDevicesCommandsActAroundTheRunningApp) {
     FrontEndDevice device;
     std::string output;
-    ASSERT_EQ(kt8::test::runProgram(device.deviceCommand({"--open", "", "--script", device.writeScript("screenshot start.png\n").string()}), &output), 0)
-        << output;
-    ASSERT_EQ(device.play("tap \"Second\"\nhome\nscreenshot home.png\nopen \"FrontEndTest\"\nscreenshot back.png\n"
-                          "turn landscape\nscreenshot turned.png\nturn portrait\nquit \"FrontEndTest\"\nscreenshot quit.png\n"
-                          "open \"FrontEndTest\"\nscreenshot fresh.png\n",
-                          &output),
+    ASSERT_EQ(kt8::test::runProgram(device.deviceCommand({"--open", "", "--script",
+                                                          device.writeScript("screenshot start.png\n").string()}),
+                                    &output),
               0)
+        << output;
+    ASSERT_EQ(
+        device.play("tap \"Second\"\nhome\nscreenshot home.png\nopen \"FrontEndTest\"\nscreenshot back.png\n"
+                    "turn landscape\nscreenshot turned.png\nturn portrait\nquit \"FrontEndTest\"\nscreenshot quit.png\n"
+                    "open \"FrontEndTest\"\nscreenshot fresh.png\n",
+                    &output),
+        0)
         << output;
     auto start = kt8::gfx::decodePNGFile(device.folder() / "start.png");
     auto home = kt8::gfx::decodePNGFile(device.folder() / "home.png");
@@ -115,7 +120,8 @@ TEST(ScriptFrontEnd, TheDevicesCommandsActAroundTheRunningApp) {
     ASSERT_TRUE(start && home && back && turned && quit && fresh);
 
     EXPECT_EQ(kt8::test::differingPixels(*home, *start, kBelowStatusBar), 0) << "home did not show the home screen";
-    EXPECT_EQ(kt8::test::differingPixels(*quit, *start, kBelowStatusBar), 0) << "quitting the app in front did not show the home screen";
+    EXPECT_EQ(kt8::test::differingPixels(*quit, *start, kBelowStatusBar), 0)
+        << "quitting the app in front did not show the home screen";
     // The app came back as it was left: the same process, still on its second tab.
     EXPECT_EQ(back->pixel(20, 900), kSecondTabPage);
     EXPECT_EQ(turned->width(), 1136);
@@ -144,9 +150,15 @@ TEST(ScriptFrontEnd, StopsAtTheFirstFailureAndNamesTheLine) {
          "script: SCRIPT: line 2 `open \"Nope\"`: no app named \"Nope\" is installed\n"},
         {"an app to quit is not running", "quit \"Keytint8Settings\"\nscreenshot never.png\n", withTheApp, 1,
          "script: SCRIPT: line 1 `quit \"Keytint8Settings\"`: \"Keytint8Settings\" is not running\n"},
-        {"no app is in front", "screenshot home.png\ntap \"Second\"\nscreenshot never.png\n", {"--open", "", "--script", "SCRIPT"}, 1,
+        {"no app is in front",
+         "screenshot home.png\ntap \"Second\"\nscreenshot never.png\n",
+         {"--open", "", "--script", "SCRIPT"},
+         1,
          "script: SCRIPT: line 2 `tap \"Second\"`: no app is in front\n"},
-        {"the script is missing", "", {"--open", kt8::test::kFrontEndTestApp, "--script", "absent"}, 1,
+        {"the script is missing",
+         "",
+         {"--open", kt8::test::kFrontEndTestApp, "--script", "absent"},
+         1,
          "script: cannot read the script absent (missing, unreadable or over 1 MiB)\n"},
     };
     FrontEndDevice device;

@@ -19,25 +19,44 @@ std::string atText(const std::optional<Point>& p) { return p ? " at " + pointTex
 // One canonical line per action, so that a table can say what each line means.
 std::string describe(const Action& action) {
     std::ostringstream out;
-    if (const auto* a = std::get_if<TapElement>(&action)) out << "tap [" << a->text << "]" << atText(a->fraction);
-    else if (const auto* b = std::get_if<TapPoint>(&action)) out << "tap " << pointText(b->at);
-    else if (const auto* c = std::get_if<Drag>(&action)) out << "drag " << pointText(c->from) << " " << pointText(c->to) << " " << c->steps;
-    else if (const auto* d = std::get_if<Pinch>(&action)) out << "pinch " << d->scale << atText(d->at);
-    else if (const auto* e = std::get_if<Rotate>(&action)) out << "rotate " << e->radians << atText(e->at);
-    else if (const auto* l = std::get_if<Scroll>(&action)) out << "scroll " << l->dy << atText(l->at);
-    else if (const auto* f = std::get_if<Slide>(&action)) out << "slide [" << f->text << "] " << f->fraction;
-    else if (const auto* g = std::get_if<Pick>(&action)) out << "pick [" << g->fileName << "]";
-    else if (std::holds_alternative<Wait>(action)) out << "wait";
-    else if (const auto* h = std::get_if<ExpectAlert>(&action)) out << "expect-alert [" << h->title << "]";
-    else if (const auto* i = std::get_if<ExpectTitle>(&action)) out << "expect-title [" << i->text << "]";
-    else if (const auto* j = std::get_if<Screenshot>(&action)) out << "screenshot [" << j->file << "]";
-    else if (const auto* k = std::get_if<Dump>(&action)) out << "dump [" << k->file << "]";
-    else if (const auto* m = std::get_if<Type>(&action)) out << "type [" << m->text << "]";
-    else if (const auto* n = std::get_if<ExpectText>(&action)) out << "expect-text [" << n->label << "] [" << n->text << "]";
-    else if (std::holds_alternative<Home>(action)) out << "home";
-    else if (const auto* o = std::get_if<Open>(&action)) out << "open [" << o->app << "]";
-    else if (const auto* q = std::get_if<Quit>(&action)) out << "quit [" << q->app << "]";
-    else if (const auto* t = std::get_if<Turn>(&action)) out << "turn " << (t->to == Orientation::Landscape ? "landscape" : "portrait");
+    if (const auto* a = std::get_if<TapElement>(&action))
+        out << "tap [" << a->text << "]" << atText(a->fraction);
+    else if (const auto* b = std::get_if<TapPoint>(&action))
+        out << "tap " << pointText(b->at);
+    else if (const auto* c = std::get_if<Drag>(&action))
+        out << "drag " << pointText(c->from) << " " << pointText(c->to) << " " << c->steps;
+    else if (const auto* d = std::get_if<Pinch>(&action))
+        out << "pinch " << d->scale << atText(d->at);
+    else if (const auto* e = std::get_if<Rotate>(&action))
+        out << "rotate " << e->radians << atText(e->at);
+    else if (const auto* l = std::get_if<Scroll>(&action))
+        out << "scroll " << l->dy << atText(l->at);
+    else if (const auto* f = std::get_if<Slide>(&action))
+        out << "slide [" << f->text << "] " << f->fraction;
+    else if (const auto* g = std::get_if<Pick>(&action))
+        out << "pick [" << g->fileName << "]";
+    else if (std::holds_alternative<Wait>(action))
+        out << "wait";
+    else if (const auto* h = std::get_if<ExpectAlert>(&action))
+        out << "expect-alert [" << h->title << "]";
+    else if (const auto* i = std::get_if<ExpectTitle>(&action))
+        out << "expect-title [" << i->text << "]";
+    else if (const auto* j = std::get_if<Screenshot>(&action))
+        out << "screenshot [" << j->file << "]";
+    else if (const auto* k = std::get_if<Dump>(&action))
+        out << "dump [" << k->file << "]";
+    else if (const auto* m = std::get_if<Type>(&action))
+        out << "type [" << m->text << "]";
+    else if (const auto* n = std::get_if<ExpectText>(&action))
+        out << "expect-text [" << n->label << "] [" << n->text << "]";
+    else if (std::holds_alternative<Home>(action))
+        out << "home";
+    else if (const auto* o = std::get_if<Open>(&action))
+        out << "open [" << o->app << "]";
+    else if (const auto* q = std::get_if<Quit>(&action))
+        out << "quit [" << q->app << "]";
+    else if (const auto* t = std::get_if<Turn>(&action))
+        out << "turn " << (t->to == Orientation::Landscape ? "landscape" : "portrait");
     return out.str();
 }
 
@@ -158,7 +177,8 @@ TEST(ScriptParser, RefusesBadLinesWithAReason) {
         ASSERT_TRUE(parsed.failure) << c.line;
         EXPECT_TRUE(parsed.commands.empty()) << c.line;
         EXPECT_EQ(parsed.failure->line, 1) << c.line;
-        EXPECT_NE(parsed.failure->reason.find(c.reason), std::string::npos) << c.line << " gave: " << parsed.failure->reason;
+        EXPECT_NE(parsed.failure->reason.find(c.reason), std::string::npos)
+            << c.line << " gave: " << parsed.failure->reason;
     }
 }
 

@@ -73,7 +73,8 @@ TEST_F(ScriptPlayerTest, WhileAnAlertIsShownOnlyItsElementsAreReachable) {
     EXPECT_EQ(play("expect-alert \"Saved\""), "line 1 `expect-alert \"Saved\"`: no alert is shown");
     EXPECT_EQ(play("tap \"Alert me\"\nexpect-alert \"Saved\"\nexpect-title \"Tap me\"\ntap \"Tap me\""),
               "line 4 `tap \"Tap me\"`: no visible element titled \"Tap me\"");
-    EXPECT_EQ(play("expect-alert \"Other\""), "line 1 `expect-alert \"Other\"`: the alert shown is titled \"Saved\", not \"Other\"");
+    EXPECT_EQ(play("expect-alert \"Other\""),
+              "line 1 `expect-alert \"Other\"`: the alert shown is titled \"Saved\", not \"Other\"");
     EXPECT_EQ(play("tap \"OK\"\ntap \"Tap me\""), "");
     EXPECT_EQ(screen.tapMe->taps, 1);
     EXPECT_EQ(play("expect-alert \"Saved\""), "line 1 `expect-alert \"Saved\"`: no alert is shown");
@@ -137,7 +138,8 @@ TEST_F(ScriptPlayerTest, PinchesAndRotatesWithTwoFingers) {
 TEST_F(ScriptPlayerTest, PicksAPhotoByItsFileName) {
     EXPECT_EQ(play("pick \"Tap me\""), "");
     EXPECT_EQ(screen.tapMe->taps, 1);
-    EXPECT_EQ(play("pick \"IMG_0001.JPG\""), "line 1 `pick \"IMG_0001.JPG\"`: no photo \"IMG_0001.JPG\" in an open photo picker");
+    EXPECT_EQ(play("pick \"IMG_0001.JPG\""),
+              "line 1 `pick \"IMG_0001.JPG\"`: no photo \"IMG_0001.JPG\" in an open photo picker");
 }
 
 TEST_F(ScriptPlayerTest, ScrollsWhatIsUnderAPointAndReachesWhatItHeldOutOfSight) {
@@ -173,11 +175,14 @@ TEST_F(ScriptPlayerTest, ScreenshotIsAPNGOfTheScreenAtDevicePixels) {
     ASSERT_TRUE(before && after);
     EXPECT_EQ(before->width(), 640);
     EXPECT_EQ(before->height(), 1136);
-    EXPECT_EQ(before->pixel(170, 124), (kt8::gfx::RGBA8{40, 120, 40, 255}));    // "Tap me", at 85,62 points
+    EXPECT_EQ(before->pixel(170, 124), (kt8::gfx::RGBA8{40, 120, 40, 255}));   // "Tap me", at 85,62 points
     EXPECT_EQ(before->pixel(20, 900), (kt8::gfx::RGBA8{200, 220, 255, 255}));  // the first tab's page
     EXPECT_EQ(after->pixel(20, 900), (kt8::gfx::RGBA8{255, 200, 120, 255}));   // the second tab's page
     const std::string failure = play("screenshot missing/folder.png");
-    EXPECT_EQ(failure.rfind("line 1 `screenshot missing/folder.png`: cannot write " + (folder / "missing/folder.png").string() + ": ", 0), 0u)
+    EXPECT_EQ(failure.rfind("line 1 `screenshot missing/folder.png`: cannot write " +
+                                (folder / "missing/folder.png").string() + ": ",
+                            0),
+              0u)
         << failure;
 }
 

@@ -57,15 +57,18 @@ std::optional<kt8::gfx::Bitmap> capture(Display* display, Window window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return std::nullopt;
     xFailed = false;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     XSync(display, False);
     if (!image || xFailed) return std::nullopt;
     auto bitmap = kt8::gfx::Bitmap::create(attributes.width, attributes.height);
     for (int y = 0; bitmap && y < attributes.height; ++y)
         for (int x = 0; x < attributes.width; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
-            bitmap->setPixel(x, y, {static_cast<std::uint8_t>((p & image->red_mask) >> 16), static_cast<std::uint8_t>((p & image->green_mask) >> 8),
-                                    static_cast<std::uint8_t>(p & image->blue_mask), 255});
+            bitmap->setPixel(x, y,
+                             {static_cast<std::uint8_t>((p & image->red_mask) >> 16),
+                              static_cast<std::uint8_t>((p & image->green_mask) >> 8),
+                              static_cast<std::uint8_t>(p & image->blue_mask), 255});
         }
     XDestroyImage(image);
     return bitmap;
@@ -85,9 +88,11 @@ void askToClose(Display* display, Window window) {
 
 // The exit status once the process ends within our patience; nothing if it does not.
 std::optional<int> waitForExit(pid_t pid) {
-    for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
+    for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(50ms)) {
         int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     return std::nullopt;
 }
@@ -145,7 +150,8 @@ protected:
     void openWindow(const std::vector<std::string>& arguments) {
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("KT8_", 0) != 0 && std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0) environment.emplace_back(*e);
+            if (std::string_view(*e).rfind("KT8_", 0) != 0 && std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0)
+                environment.emplace_back(*e);
         // The libdbus that SDL starts leaves allocations that the leak checker counts as lost; the
         // device's own code is leak-checked through its headless runs.
         environment.emplace_back("LSAN_OPTIONS=detect_leaks=0");
@@ -159,7 +165,10 @@ protected:
         ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
 
         std::string found;
-        ASSERT_EQ(kt8::test::runProgram({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Keytint8 device$"}, &found), 0)
+        ASSERT_EQ(kt8::test::runProgram(
+                      {"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Keytint8 device$"},
+                      &found),
+                  0)
             << found;
         window = std::stoul(found);
     }
@@ -168,7 +177,8 @@ protected:
     // the last difference seen.
     long waitToShow(const kt8::gfx::Bitmap& expected, int firstRow = 0) {
         long difference = -2;
-        for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
+        for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(50ms)) {
             if (auto shown = capture(display, window)) difference = differingPixels(*shown, expected, firstRow);
             if (difference == 0) break;
         }
@@ -177,7 +187,8 @@ protected:
     // The window's size once it has taken this shape; the last size seen otherwise.
     std::pair<int, int> waitForSize(int width, int height) {
         XWindowAttributes attributes{};
-        for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
+        for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(50ms)) {
             XGetWindowAttributes(display, window, &attributes);
             if (attributes.width == width && attributes.height == height) break;
         }
@@ -187,7 +198,8 @@ protected:
     // A click at a point of the device's screen, in points.
     void click(kt8::gfx::Point point) {
         std::string output;
-        ASSERT_EQ(kt8::test::runProgram({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(std::lround(point.x * kScale)),
+        ASSERT_EQ(kt8::test::runProgram({"xdotool", "mousemove", "--window", std::to_string(window),
+                                         std::to_string(std::lround(point.x * kScale)),
                                          std::to_string(std::lround(point.y * kScale)), "click", "1"},
                                         &output),
                   0)
@@ -196,7 +208,10 @@ protected:
     // Keys pressed with the window focused, as a person's keyboard sends them.
     void press(const std::string& keys) {
         std::string output;
-        ASSERT_EQ(kt8::test::runProgram({"xdotool", "windowfocus", "--sync", std::to_string(window), "key", keys}, &output), 0) << output;
+        ASSERT_EQ(
+            kt8::test::runProgram({"xdotool", "windowfocus", "--sync", std::to_string(window), "key", keys}, &output),
+            0)
+            << output;
     }
     void closeAndExpectStatusZero() {
         askToClose(display, window);
@@ -215,8 +230,10 @@ protected:
 TEST_F(DeviceWindowTest, ShowsTheScreenFollowsAClickAndTheWheelAndClosesCleanly) {
     // The last scroll goes as far as the test screen's scroll view goes.
     playHeadless({"--open", kt8::test::kFrontEndTestApp},
-                 "screenshot before.png\ntap \"Second\"\nscreenshot after.png\nscroll 10000 at 275,280\nscreenshot scrolled.png\n");
-    const kt8::gfx::Bitmap before = screenshot("before.png"), after = screenshot("after.png"), scrolled = screenshot("scrolled.png");
+                 "screenshot before.png\ntap \"Second\"\nscreenshot after.png\nscroll 10000 at 275,280\nscreenshot "
+                 "scrolled.png\n");
+    const kt8::gfx::Bitmap before = screenshot("before.png"), after = screenshot("after.png"),
+                           scrolled = screenshot("scrolled.png");
 
     openWindow({"--open", kt8::test::kFrontEndTestApp});
     EXPECT_EQ(waitForSize(640, 1136 + kHomeStripPixels), std::make_pair(640, 1136 + kHomeStripPixels))
@@ -229,7 +246,10 @@ TEST_F(DeviceWindowTest, ShowsTheScreenFollowsAClickAndTheWheelAndClosesCleanly)
 
     // Ten steps down over the scroll view at 275,280 points are more than its content holds.
     std::string output;
-    ASSERT_EQ(kt8::test::runProgram({"xdotool", "mousemove", "--window", std::to_string(window), "550", "560", "click", "--repeat", "10", "5"}, &output), 0)
+    ASSERT_EQ(kt8::test::runProgram({"xdotool", "mousemove", "--window", std::to_string(window), "550", "560", "click",
+                                     "--repeat", "10", "5"},
+                                    &output),
+              0)
         << output;
     EXPECT_EQ(waitToShow(scrolled), 0) << "the window did not scroll under the wheel";
 
@@ -239,10 +259,14 @@ TEST_F(DeviceWindowTest, ShowsTheScreenFollowsAClickAndTheWheelAndClosesCleanly)
 // A person's first minutes: from the settings app to the home screen, Notes opened by its icon,
 // two letters typed on its keyboard, and the device turned on its side.
 TEST_F(DeviceWindowTest, HomeOpensNotesByItsIconTypesWithTheMouseAndTurns) {
-    playHeadless({}, "screenshot settings.png\nhome\nscreenshot home.png\nopen \"Notes\"\nscreenshot opened.png\ndump opened.json\n"
-                     "tap \"note text\"\nscreenshot keyboard.png\ndump keyboard.json\ntype \"h\"\nscreenshot h.png\ntype \"i\"\nscreenshot typed.png\n"
-                     "turn landscape\nscreenshot turned.png\n");
-    const kt8::gfx::Bitmap settings = screenshot("settings.png"), home = screenshot("home.png"), turned = screenshot("turned.png");
+    playHeadless(
+        {},
+        "screenshot settings.png\nhome\nscreenshot home.png\nopen \"Notes\"\nscreenshot opened.png\ndump opened.json\n"
+        "tap \"note text\"\nscreenshot keyboard.png\ndump keyboard.json\ntype \"h\"\nscreenshot h.png\ntype "
+        "\"i\"\nscreenshot typed.png\n"
+        "turn landscape\nscreenshot turned.png\n");
+    const kt8::gfx::Bitmap settings = screenshot("settings.png"), home = screenshot("home.png"),
+                           turned = screenshot("turned.png");
     const auto opened = readJson(device.folder() / "opened.json");
     const auto keyboard = readJson(device.folder() / "keyboard.json");
     ASSERT_TRUE(opened && keyboard);
@@ -267,11 +291,14 @@ TEST_F(DeviceWindowTest, HomeOpensNotesByItsIconTypesWithTheMouseAndTurns) {
     press("ctrl+shift+h");
     EXPECT_EQ(waitToShow(home, kBelowStatusBar), 0) << "Ctrl+Shift+H did not show the home screen";
     // Each click once the screen shows what it is meant for, as a person looks before clicking.
-    const std::pair<kt8::gfx::Point, const char*> steps[] = {
-        {centre(*icon), "opened.png"}, {centre(*noteText), "keyboard.png"}, {centre(*h), "h.png"}, {centre(*i), "typed.png"}};
+    const std::pair<kt8::gfx::Point, const char*> steps[] = {{centre(*icon), "opened.png"},
+                                                             {centre(*noteText), "keyboard.png"},
+                                                             {centre(*h), "h.png"},
+                                                             {centre(*i), "typed.png"}};
     for (const auto& [point, outcome] : steps) {
         click(point);
-        ASSERT_EQ(waitToShow(screenshot(outcome)), 0) << "after a click at " << point.x << "," << point.y << " the window did not show " << outcome;
+        ASSERT_EQ(waitToShow(screenshot(outcome)), 0)
+            << "after a click at " << point.x << "," << point.y << " the window did not show " << outcome;
     }
 
     press("ctrl+Right");

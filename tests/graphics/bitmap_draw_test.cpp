@@ -15,8 +15,9 @@ Bitmap patterned(int width, int height, std::uint32_t seed) {
         for (int x = 0; x < width; ++x) {
             seed = seed * 1664525 + 1013904223;
             const auto a = static_cast<std::uint8_t>((seed >> 24) % 3 == 0 ? 120 + (seed >> 8) % 100 : 255);
-            bitmap->setPixel(x, y, {static_cast<std::uint8_t>(seed >> 16), static_cast<std::uint8_t>(x * 20 + y),
-                                    static_cast<std::uint8_t>(y * 30), a});
+            bitmap->setPixel(x, y,
+                             {static_cast<std::uint8_t>(seed >> 16), static_cast<std::uint8_t>(x * 20 + y),
+                              static_cast<std::uint8_t>(y * 30), a});
         }
     }
     return std::move(*bitmap);
@@ -64,7 +65,8 @@ Channels expectedPixel(const Bitmap& source, const AffineTransform& m, Channels 
     const int x0 = int(std::floor(su)), y0 = int(std::floor(sv));
     const double fx = su - x0, fy = sv - y0;
     const auto tap = [&](int px, int py) {
-        return channelsOf(source.argbRow(std::clamp(py, 0, source.height() - 1))[std::clamp(px, 0, source.width() - 1)]);
+        return channelsOf(
+            source.argbRow(std::clamp(py, 0, source.height() - 1))[std::clamp(px, 0, source.width() - 1)]);
     };
     Channels sample;
     for (int k = 0; k < 4; ++k) {
@@ -207,9 +209,9 @@ TEST(DrawBitmapMapped, QuarterTurnsCopyPixelsExactly) {
 TEST(DrawBitmapMapped, MapsThatCannotBeInvertedOrAreNotFiniteDrawNothing) {
     const Bitmap source = patterned(4, 4, 1);
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
-    for (const AffineTransform& map : {AffineTransform{0, 0, 0, 0, 1, 1}, AffineTransform{1, 2, 2, 4, 0, 0},
-                                       AffineTransform{inf, 0, 0, 1, 0, 0}, AffineTransform{1, 0, 0, 1, nan, 0},
-                                       AffineTransform{1e300, 0, 0, 1e300, -1e300, 1e308}}) {
+    for (const AffineTransform& map :
+         {AffineTransform{0, 0, 0, 0, 1, 1}, AffineTransform{1, 2, 2, 4, 0, 0}, AffineTransform{inf, 0, 0, 1, 0, 0},
+          AffineTransform{1, 0, 0, 1, nan, 0}, AffineTransform{1e300, 0, 0, 1e300, -1e300, 1e308}}) {
         auto target = Bitmap::create(8, 8);
         drawBitmapMapped(*target, source, map);
         EXPECT_TRUE(*target == *Bitmap::create(8, 8));
@@ -228,9 +230,9 @@ TEST(DrawBitmapMapped, ExtremeMapsTouchNothingOutsideTheDrawing) {
     for (int i = 0; i < 300; ++i) {
         const double scale = std::pow(10.0, next(-9, 9)), angle = next(-7, 7);
         const double shift = std::pow(10.0, next(-1, 12)) * (next(0, 1) < 0.5 ? -1 : 1);
-        const AffineTransform map{scale * std::cos(angle), scale * std::sin(angle) * next(0.5, 1.5),
-                                  -scale * std::sin(angle), scale * std::cos(angle), next(-20, 40) + (i % 3 == 0 ? shift : 0),
-                                  next(-20, 40)};
+        const AffineTransform map{
+            scale * std::cos(angle), scale * std::sin(angle) * next(0.5, 1.5), -scale * std::sin(angle),
+            scale * std::cos(angle), next(-20, 40) + (i % 3 == 0 ? shift : 0), next(-20, 40)};
         Bitmap target = patterned(24, 24, 77);
         const Bitmap before = target.copy();
         drawBitmapMapped(target, source, map);
@@ -250,5 +252,5 @@ TEST(DrawBitmapMapped, ExtremeMapsTouchNothingOutsideTheDrawing) {
     }
 }
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx

@@ -21,15 +21,13 @@ TEST_P(RefusedBitmapSize, GivesNothing) {
 
 constexpr std::int64_t huge = std::numeric_limits<std::int64_t>::max();
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, RefusedBitmapSize,
-    ::testing::Values(SizeCase{0, 1}, SizeCase{1, 0}, SizeCase{0, 0}, SizeCase{-1, 5},
-                      SizeCase{5, -1}, SizeCase{32768, 1}, SizeCase{1, 32768},
-                      SizeCase{10001, 10000},           // just over the pixel cap
-                      SizeCase{20000, 20000},           // sides fine, total too large
-                      SizeCase{huge, huge},             // the product would overflow
-                      SizeCase{huge, 1},
-                      SizeCase{std::numeric_limits<std::int64_t>::min(), -1}));
+INSTANTIATE_TEST_SUITE_P(Sizes, RefusedBitmapSize,
+                         ::testing::Values(SizeCase{0, 1}, SizeCase{1, 0}, SizeCase{0, 0}, SizeCase{-1, 5},
+                                           SizeCase{5, -1}, SizeCase{32768, 1}, SizeCase{1, 32768},
+                                           SizeCase{10001, 10000},  // just over the pixel cap
+                                           SizeCase{20000, 20000},  // sides fine, total too large
+                                           SizeCase{huge, huge},    // the product would overflow
+                                           SizeCase{huge, 1}, SizeCase{std::numeric_limits<std::int64_t>::min(), -1}));
 
 TEST(Bitmap, LargestSideIsAllowed) {
     auto bitmap = Bitmap::create(32767, 2);
@@ -88,5 +86,5 @@ TEST(Bitmap, MoveTakesThePixelsAndCopyIsIndependent) {
     EXPECT_FALSE(copied == moved);
 }
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx

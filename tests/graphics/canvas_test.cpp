@@ -39,8 +39,8 @@ protected:
 
 TEST_F(CanvasTest, RefusesUnusableScaleOrTarget) {
     Bitmap bitmap = target(4, 4);
-    for (double scale : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity()}) {
+    for (double scale :
+         {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         EXPECT_FALSE(Canvas::create(bitmap, scale).has_value()) << scale;
     }
     Bitmap taken = std::move(bitmap);
@@ -75,10 +75,9 @@ TEST_F(CanvasTest, RotationMovesAPixelWhereTheMathsSays) {
     Canvas canvas = canvasOn(bitmap, 1);
     canvas.translate(20, 20);
     const double angle = std::numbers::pi / 2;
-    const AffineTransform rotation{std::cos(angle), std::sin(angle), -std::sin(angle),
-                                   std::cos(angle), 0, 0};
+    const AffineTransform rotation{std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, 0};
     canvas.concat(rotation);
-    canvas.fillRect({5, 0, 4, 2}, red); // centre (7, 1)
+    canvas.fillRect({5, 0, 4, 2}, red);  // centre (7, 1)
 
     // x' = a*x + c*y + tx, y' = b*x + d*y + ty, then the translation by (20, 20).
     const double x = rotation.a * 7 + rotation.c * 1 + 20;
@@ -104,7 +103,7 @@ TEST_F(CanvasTest, BadValuesDrawNothingAndLeaveTheCanvasWorking) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     Bitmap bitmap = target(10, 10);
     Canvas canvas = canvasOn(bitmap, 2);
-    canvas.restore(); // unmatched
+    canvas.restore();  // unmatched
 
     canvas.save();
     canvas.concat({0, 0, 0, 0, 0, 0});
@@ -136,7 +135,7 @@ TEST_F(CanvasTest, StrokeIsCentredOnTheEdge) {
 TEST_F(CanvasTest, RoundedRectLeavesCornersEmpty) {
     Bitmap bitmap = target(20, 20);
     Canvas canvas = canvasOn(bitmap, 1);
-    canvas.fillRoundedRect({0, 0, 20, 20}, 100, red); // limited to a circle
+    canvas.fillRoundedRect({0, 0, 20, 20}, 100, red);  // limited to a circle
     EXPECT_EQ(bitmap.pixel(0, 0).a, 0);
     EXPECT_EQ(bitmap.pixel(19, 19).a, 0);
     EXPECT_EQ(bitmap.pixel(1, 1).a, 0);
@@ -209,5 +208,5 @@ TEST_F(CanvasTest, BitmapOpacityScalesAlpha) {
     EXPECT_EQ(pixel.r, 255);
 }
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx

@@ -40,7 +40,8 @@ TEST(LargeBuffer, ABitmapMadeWhereAnotherWasStartsTransparent) {
     const auto fresh = Bitmap::create(1600, 1100);
     ASSERT_TRUE(fresh);
     for (int y = 0; y < fresh->height(); ++y)
-        ASSERT_TRUE(allZero(reinterpret_cast<const std::uint8_t*>(fresh->argbRow(y)), std::size_t(fresh->width()) * 4)) << y;
+        ASSERT_TRUE(allZero(reinterpret_cast<const std::uint8_t*>(fresh->argbRow(y)), std::size_t(fresh->width()) * 4))
+            << y;
 }
 
 // A decoder fills its bitmap while another core puts the pages in place ahead of it; what it
@@ -62,5 +63,5 @@ TEST(LargeBuffer, ABitmapFilledWhileItsPagesArePutInPlaceHoldsWhatWasWritten) {
     EXPECT_FALSE(called);
 }
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx

@@ -10,10 +10,12 @@ namespace {
 
 // APP1 "Exif" with a little-endian TIFF header and IFD0 holding only the orientation.
 std::vector<JOCTET> exifPayload(int orientation) {
-    return {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0, 8, 0, 0, 0,  // header, IFD0 at 8
-            1, 0,                                                     // one entry
-            0x12, 0x01, 3, 0, 1, 0, 0, 0, JOCTET(orientation), 0, 0, 0,  // orientation, SHORT
-            0, 0, 0, 0};                                              // no next IFD
+    return {'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 0x2A,
+            0,    8,    0,   0,   0,  // header, IFD0 at 8
+            1,    0,                  // one entry
+            0x12, 0x01, 3,   0,   1, 0, 0,   0,   JOCTET(orientation),
+            0,    0,    0,        // orientation, SHORT
+            0,    0,    0,   0};  // no next IFD
 }
 
 // The writer only fails when the fixture itself is wrong, and then no test can go on.
@@ -36,7 +38,7 @@ std::vector<JSAMPLE> storedRow(const LargeJPEG& picture, int storedWidth, bool b
     return row;
 }
 
-} // namespace
+}  // namespace
 
 RGBA8 largeJPEGColourAt(double x, double y) {
     if (y >= 0.5) return kLargeBottom;
@@ -103,4 +105,4 @@ std::vector<std::uint8_t> writeLargeJPEG(const LargeJPEG& picture) {
     return file;
 }
 
-} // namespace kt8::gfx::testing
+}  // namespace kt8::gfx::testing

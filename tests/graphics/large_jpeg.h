@@ -46,4 +46,4 @@ struct UnitPoint {
 };
 UnitPoint shownFromStored(int exifOrientation, UnitPoint stored);
 
-} // namespace kt8::gfx::testing
+}  // namespace kt8::gfx::testing

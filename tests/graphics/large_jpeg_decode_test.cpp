@@ -24,12 +24,15 @@ void expectShownColours(const DecodedImage& decoded) {
     const struct {
         double x, y;
         RGBA8 colour;
-    } samples[] = {{0.25, 0.25, testing::kLargeTopLeft}, {0.75, 0.25, testing::kLargeTopRight}, {0.5, 0.75, testing::kLargeBottom}};
+    } samples[] = {{0.25, 0.25, testing::kLargeTopLeft},
+                   {0.75, 0.25, testing::kLargeTopRight},
+                   {0.5, 0.75, testing::kLargeBottom}};
     for (const auto& sample : samples) {
         // The orientations are their own inverses but for 6 and 8, which are each other's.
         const int o = decoded.exifOrientation;
         const testing::UnitPoint stored = testing::shownFromStored(o == 6 ? 8 : o == 8 ? 6 : o, {sample.x, sample.y});
-        const RGBA8 found = decoded.bitmap.pixel(int(stored.x * decoded.bitmap.width()), int(stored.y * decoded.bitmap.height()));
+        const RGBA8 found =
+            decoded.bitmap.pixel(int(stored.x * decoded.bitmap.width()), int(stored.y * decoded.bitmap.height()));
         EXPECT_TRUE(near(found, sample.colour)) << "shown at " << sample.x << "," << sample.y;
     }
 }
@@ -39,7 +42,7 @@ TEST(LargeJPEG, ComesOutAtTheLargestCheapScaleThatFitsAndAsSmallAsAThumbnailNeed
         const char* name;
         LargeJPEG picture;
         int storedWidth, storedHeight;  // as decoded
-        int smallWidth, smallHeight;  // decoded for a shorter side of at least 1000
+        int smallWidth, smallHeight;    // decoded for a shorter side of at least 1000
     } cases[] = {
         {"48 MP, within the limits", {8000, 6000, 1}, 8000, 6000, 2000, 1500},
         {"108 MP portrait, turned by EXIF", {9000, 12000, 6}, 6000, 4500, 1500, 1125},
@@ -71,11 +74,10 @@ TEST(LargeJPEG, ScalesAreChosenFromTheHeaderSize) {
         int shorterSideAtLeast;
         PixelSize decoded;
     } cases[] = {
-        {{10000, 10000}, 0, {10000, 10000}},  // exactly the most pixels
-        {{10001, 10000}, 0, {5001, 5000}},    // one column more: halved, rounding up
-        {{32767, 3000}, 0, {32767, 3000}},    // the longest side
-        {{32768, 3000}, 0, {16384, 1500}},
-        {{65500, 65500}, 0, {8188, 8188}},    // the largest header: an eighth
+        {{10000, 10000}, 0, {10000, 10000}},                                     // exactly the most pixels
+        {{10001, 10000}, 0, {5001, 5000}},                                       // one column more: halved, rounding up
+        {{32767, 3000}, 0, {32767, 3000}},                                       // the longest side
+        {{32768, 3000}, 0, {16384, 1500}},   {{65500, 65500}, 0, {8188, 8188}},  // the largest header: an eighth
         {{4000, 3000}, 160, {500, 375}},      // a thumbnail: as small as the decoder goes
         {{4000, 3000}, 700, {1000, 750}},     // but no smaller than asked
         {{4000, 3000}, 3000, {4000, 3000}},   // nor smaller than the picture when it is asked for whole
@@ -115,7 +117,8 @@ TEST(LargeJPEG, WhatAFileMayCostGrowsWithItsSize) {
     EXPECT_TRUE(decodeImage(testing::writeLargeJPEG({8000, 8000, 1, Scans::One, false, true}), 160));
     // Progressive scans of empty blocks cost a few bytes each, and each visits every block of
     // its channel: 190 of them are refused, the usual ten over the same picture are not.
-    const std::vector<std::uint8_t> scans = testing::writeLargeJPEG({4000, 4000, 1, Scans::EachCoefficient, false, true});
+    const std::vector<std::uint8_t> scans =
+        testing::writeLargeJPEG({4000, 4000, 1, Scans::EachCoefficient, false, true});
     EXPECT_TRUE(readJPEGSize(scans));
     EXPECT_FALSE(decodeImage(scans, 160));
     EXPECT_TRUE(decodeImage(testing::writeLargeJPEG({4000, 4000, 1, Scans::Progressive, false, true}), 160));
@@ -138,7 +141,8 @@ TEST(PictureRefusal, NamesTheSizeAndTheLimitWhenAPictureIsTooLarge) {
         }
     }
     EXPECT_FALSE(decodeImage(jpeg));
-    EXPECT_EQ(whyNotDecodable(jpeg), "is a JPEG of 40000 x 30000 pixels, more than a JPEG may have (1000 megapixels at most)");
+    EXPECT_EQ(whyNotDecodable(jpeg),
+              "is a JPEG of 40000 x 30000 pixels, more than a JPEG may have (1000 megapixels at most)");
 
     // Within the limits but damaged, or not a picture at all.
     std::vector<std::uint8_t> cut = testing::writeLargeJPEG({64, 48, 1});
@@ -150,5 +154,5 @@ TEST(PictureRefusal, NamesTheSizeAndTheLimitWhenAPictureIsTooLarge) {
     }
 }
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx

@@ -81,7 +81,8 @@ std::vector<std::uint8_t> noisyPNG(int width, int height, bool alpha, int filter
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < channels; ++c) {
                 const int base = c == 3 ? ((x + y) % 13 == 0 ? 70 : 255) : (x * 5 + y * (c + 1) * 3) % 256;
-                row[std::size_t(x) * channels + c] = png_byte(c == 3 ? base : std::clamp(base + int(random() % 41) - 20, 0, 255));
+                row[std::size_t(x) * channels + c] =
+                    png_byte(c == 3 ? base : std::clamp(base + int(random() % 41) - 20, 0, 255));
             }
         png_write_row(png, row.data());
     }
@@ -95,7 +96,8 @@ protected:
     fs::path write(const std::vector<std::uint8_t>& bytes, const std::string& name = "picture.png") {
         const fs::path path = folder / name;
         const fs::path aside = folder / (name + ".new");
-        std::ofstream(aside, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(aside, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         fs::rename(aside, path);
         return path;
     }
@@ -114,9 +116,10 @@ struct FilteredCase {
 };
 
 TEST_F(PictureFileTest, ReducedStraightFromTheFileAsAreaAveragingTheWholePictureGives) {
-    for (const FilteredCase& c : {FilteredCase{"RGB none", false, PNG_FILTER_NONE}, FilteredCase{"RGBA sub", true, PNG_FILTER_SUB},
-                                  FilteredCase{"RGB up", false, PNG_FILTER_UP}, FilteredCase{"RGBA average", true, PNG_FILTER_AVG},
-                                  FilteredCase{"RGBA paeth", true, PNG_FILTER_PAETH}, FilteredCase{"RGB all", false, PNG_ALL_FILTERS}}) {
+    for (const FilteredCase& c :
+         {FilteredCase{"RGB none", false, PNG_FILTER_NONE}, FilteredCase{"RGBA sub", true, PNG_FILTER_SUB},
+          FilteredCase{"RGB up", false, PNG_FILTER_UP}, FilteredCase{"RGBA average", true, PNG_FILTER_AVG},
+          FilteredCase{"RGBA paeth", true, PNG_FILTER_PAETH}, FilteredCase{"RGB all", false, PNG_ALL_FILTERS}}) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> bytes = noisyPNG(203, 151, c.alpha, c.filter);
         const std::optional<Bitmap> whole = decodePNG(bytes);
@@ -153,7 +156,8 @@ TEST_F(PictureFileTest, LayoutsLeftToTheFullDecoderReduceAlike) {
 TEST_F(PictureFileTest, DamageFoundWhenDecodingGivesNothing) {
     const std::vector<std::uint8_t> bytes = noisyPNG(64, 48, true, PNG_ALL_FILTERS);
     std::vector<std::vector<std::uint8_t>> damaged;
-    for (std::size_t length : {std::size_t{40}, bytes.size() / 2, bytes.size() - 20}) damaged.emplace_back(bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
+    for (std::size_t length : {std::size_t{40}, bytes.size() / 2, bytes.size() - 20})
+        damaged.emplace_back(bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
     for (std::size_t at : {std::size_t{45}, bytes.size() / 3, bytes.size() / 2}) {
         damaged.push_back(bytes);
         damaged.back()[at] ^= 0x5A;
@@ -199,7 +203,8 @@ TEST_F(PictureFileTest, WhatIsDecodedIsKeptOnlyWhileTheFileIsTheSame) {
     EXPECT_EQ(*before->decodeReduced(30, 20), *first) << "a picture loaded before keeps its own file";
 
     const std::vector<std::uint8_t> third = noisyPNG(90, 60, false, PNG_FILTER_SUB);
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(third.data()), std::streamsize(third.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(third.data()), std::streamsize(third.size()));
     struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     EXPECT_EQ(*PictureFile::openPNG(path)->decodeReduced(30, 20), *reduceByAreaAveraging(*decodePNG(third), 30, 20));
@@ -212,5 +217,5 @@ TEST_F(PictureFileTest, OnlyAReadablePNGHeaderOpens) {
     EXPECT_FALSE(PictureFile::openPNG(folder));
 }
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx

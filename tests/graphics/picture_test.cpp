@@ -21,8 +21,9 @@ Bitmap patterned(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const auto alpha = static_cast<std::uint8_t>((x * 7 + y * 3) % 41 == 0 ? 90 : 255);
-            bitmap.setPixel(x, y, {static_cast<std::uint8_t>(x * 255 / width), static_cast<std::uint8_t>(y * 255 / height),
-                                   static_cast<std::uint8_t>((x + y) % 256), alpha});
+            bitmap.setPixel(x, y,
+                            {static_cast<std::uint8_t>(x * 255 / width), static_cast<std::uint8_t>(y * 255 / height),
+                             static_cast<std::uint8_t>((x + y) % 256), alpha});
         }
     return bitmap;
 }
@@ -98,7 +99,8 @@ TEST(Picture, ACanvasAQuarterTurnFillsIsDrawnFromItsSourceOnlyWhenThatGivesTheSa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PictureRef turned = Picture::drawing(Picture::holding(stored.copy()), c.turn, c.width, c.height, c.opaque);
+        const PictureRef turned =
+            Picture::drawing(Picture::holding(stored.copy()), c.turn, c.width, c.height, c.opaque);
         const AffineTransform twist = turnedAbout(0.3, c.width / 2.0, c.height / 2.0, 25, 25);
         const PictureRef twisted = Picture::drawing(turned, twist, 50, 50, false);
         Bitmap turnedAtOnce = drawnAtOnce(stored, c.turn, c.width, c.height);
@@ -121,12 +123,14 @@ TEST(Picture, AChainOfDrawingsIsMadeAsItGrowsAndEndsAsDrawingEachAtOnceWould) {
         expected = drawnAtOnce(expected, nudge, 30, 24);
         chain.push_back(last = Picture::drawing(last, nudge, 30, 24, false));
     }
-    EXPECT_TRUE(std::any_of(chain.begin(), chain.end(), [](const PictureRef& p) { return p->pixelsAtHand() != nullptr; }));
+    EXPECT_TRUE(
+        std::any_of(chain.begin(), chain.end(), [](const PictureRef& p) { return p->pixelsAtHand() != nullptr; }));
     EXPECT_EQ(*last->pixels(), expected);
 }
 
 TEST(Picture, AnOpaqueCanvasEndsOpaqueEverywhereAndBlackWhereNothingWasDrawn) {
-    const PictureRef drawing = Picture::drawing(Picture::holding(patterned(20, 20)), {0.5, 0, 0, 0.5, 0, 0}, 20, 20, true);
+    const PictureRef drawing =
+        Picture::drawing(Picture::holding(patterned(20, 20)), {0.5, 0, 0, 0.5, 0, 0}, 20, 20, true);
     const auto pixels = drawing->pixels();
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) ASSERT_EQ(pixels->pixel(x, y).a, 255) << x << "," << y;
@@ -143,7 +147,8 @@ TEST(Picture, PartsShareHeldPixelsAndOnlyPartsWhollyInsideAreGiven) {
     struct Outside {
         int x, y, width, height;
     };
-    for (const Outside& o : {Outside{-1, 0, 5, 5}, {0, -1, 5, 5}, {6, 0, 5, 5}, {0, 5, 5, 4}, {0, 0, 0, 5}, {0, 0, 5, 0}}) {
+    for (const Outside& o :
+         {Outside{-1, 0, 5, 5}, {0, -1, 5, 5}, {6, 0, 5, 5}, {0, 5, 5, 4}, {0, 0, 0, 5}, {0, 0, 5, 0}}) {
         EXPECT_EQ(Picture::region(held, o.x, o.y, o.width, o.height), nullptr) << o.x << "," << o.y;
         EXPECT_EQ(Picture::region(drawing, o.x, o.y, o.width, o.height), nullptr) << o.x << "," << o.y;
     }
@@ -165,5 +170,5 @@ TEST(Picture, ADrawingIsWrittenAsAPNGWithoutEverBeingMadeWhole) {
     EXPECT_LE(largestDifference(*written, expected, 50, 40), kRoundingLevels);
 }
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx

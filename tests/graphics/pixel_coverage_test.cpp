@@ -51,8 +51,10 @@ TEST(RowCoverage, WholePixelsAreTheOnesInsideAndAllAreasAddUpToTheShape) {
             for (int x = coverage.first() - 1; x <= coverage.end(); ++x) {
                 const double area = coverage.area(x);
                 total += area;
-                if (x >= coverage.fullFirst() && x < coverage.fullEnd()) EXPECT_NEAR(area, 1, 1e-12) << c.name;
-                else EXPECT_LE(area, 1) << c.name;
+                if (x >= coverage.fullFirst() && x < coverage.fullEnd())
+                    EXPECT_NEAR(area, 1, 1e-12) << c.name;
+                else
+                    EXPECT_LE(area, 1) << c.name;
             }
             // A pixel left out of the whole ones but fully covered would be drawn faintly.
             for (int x = coverage.first(); x < coverage.end(); ++x) {
@@ -65,5 +67,5 @@ TEST(RowCoverage, WholePixelsAreTheOnesInsideAndAllAreasAddUpToTheShape) {
     }
 }
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx

@@ -10,8 +10,8 @@ namespace kt8::gfx::testing {
 struct PixelBox {
     int left;
     int top;
-    int right; // exclusive
-    int bottom; // exclusive
+    int right;   // exclusive
+    int bottom;  // exclusive
 };
 
 // The smallest box holding every pixel that is not fully transparent.
@@ -34,4 +34,4 @@ inline std::optional<PixelBox> inkBounds(const Bitmap& bitmap) {
     return box;
 }
 
-} // namespace kt8::gfx::testing
+}  // namespace kt8::gfx::testing

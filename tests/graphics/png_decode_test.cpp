@@ -11,8 +11,8 @@ namespace kt8::gfx {
 namespace {
 
 using testing::makePNG;
-using testing::PNGKind;
 using testing::pngClaimingSize;
+using testing::PNGKind;
 
 // Decoding stores premultiplied pixels and reading one back divides by alpha again, so a
 // straight colour comes back within 1 for alpha >= 128 and exactly when opaque; a transparent
@@ -36,41 +36,39 @@ TEST_P(DecodeEveryKind, GivesTheWrittenColours) {
     ASSERT_EQ(bitmap->height(), fixture.height);
     for (int y = 0; y < fixture.height; ++y) {
         for (int x = 0; x < fixture.width; ++x) {
-            expectSameColor(bitmap->pixel(x, y),
-                            fixture.expected[static_cast<std::size_t>(y * fixture.width + x)], x,
+            expectSameColor(bitmap->pixel(x, y), fixture.expected[static_cast<std::size_t>(y * fixture.width + x)], x,
                             y);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, DecodeEveryKind,
-    ::testing::Values(PNGKind{"Grey1", PNG_COLOR_TYPE_GRAY, 1, false, false},
-                      PNGKind{"Grey2", PNG_COLOR_TYPE_GRAY, 2, false, false},
-                      PNGKind{"Grey4", PNG_COLOR_TYPE_GRAY, 4, false, false},
-                      PNGKind{"Grey8", PNG_COLOR_TYPE_GRAY, 8, false, false},
-                      PNGKind{"Grey16", PNG_COLOR_TYPE_GRAY, 16, false, false},
-                      PNGKind{"Grey8Keyed", PNG_COLOR_TYPE_GRAY, 8, true, false},
-                      PNGKind{"Grey2Keyed", PNG_COLOR_TYPE_GRAY, 2, true, false},
-                      PNGKind{"GreyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
-                      PNGKind{"GreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false},
-                      PNGKind{"RGB8", PNG_COLOR_TYPE_RGB, 8, false, false},
-                      PNGKind{"RGB16", PNG_COLOR_TYPE_RGB, 16, false, false},
-                      PNGKind{"RGB8Keyed", PNG_COLOR_TYPE_RGB, 8, true, false},
-                      PNGKind{"RGB16Keyed", PNG_COLOR_TYPE_RGB, 16, true, false},
-                      PNGKind{"RGBA8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false},
-                      PNGKind{"RGBA16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false},
-                      PNGKind{"Palette1", PNG_COLOR_TYPE_PALETTE, 1, false, false},
-                      PNGKind{"Palette2", PNG_COLOR_TYPE_PALETTE, 2, false, false},
-                      PNGKind{"Palette4", PNG_COLOR_TYPE_PALETTE, 4, false, false},
-                      PNGKind{"Palette8", PNG_COLOR_TYPE_PALETTE, 8, false, false},
-                      PNGKind{"Palette8Alpha", PNG_COLOR_TYPE_PALETTE, 8, true, false},
-                      PNGKind{"Palette2Alpha", PNG_COLOR_TYPE_PALETTE, 2, true, false},
-                      PNGKind{"Grey2Interlaced", PNG_COLOR_TYPE_GRAY, 2, false, true},
-                      PNGKind{"Palette4Interlaced", PNG_COLOR_TYPE_PALETTE, 4, true, true},
-                      PNGKind{"RGBA8Interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true},
-                      PNGKind{"RGBA16Interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true}),
-    [](const auto& testInfo) { return testInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(Kinds, DecodeEveryKind,
+                         ::testing::Values(PNGKind{"Grey1", PNG_COLOR_TYPE_GRAY, 1, false, false},
+                                           PNGKind{"Grey2", PNG_COLOR_TYPE_GRAY, 2, false, false},
+                                           PNGKind{"Grey4", PNG_COLOR_TYPE_GRAY, 4, false, false},
+                                           PNGKind{"Grey8", PNG_COLOR_TYPE_GRAY, 8, false, false},
+                                           PNGKind{"Grey16", PNG_COLOR_TYPE_GRAY, 16, false, false},
+                                           PNGKind{"Grey8Keyed", PNG_COLOR_TYPE_GRAY, 8, true, false},
+                                           PNGKind{"Grey2Keyed", PNG_COLOR_TYPE_GRAY, 2, true, false},
+                                           PNGKind{"GreyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
+                                           PNGKind{"GreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false},
+                                           PNGKind{"RGB8", PNG_COLOR_TYPE_RGB, 8, false, false},
+                                           PNGKind{"RGB16", PNG_COLOR_TYPE_RGB, 16, false, false},
+                                           PNGKind{"RGB8Keyed", PNG_COLOR_TYPE_RGB, 8, true, false},
+                                           PNGKind{"RGB16Keyed", PNG_COLOR_TYPE_RGB, 16, true, false},
+                                           PNGKind{"RGBA8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false},
+                                           PNGKind{"RGBA16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false},
+                                           PNGKind{"Palette1", PNG_COLOR_TYPE_PALETTE, 1, false, false},
+                                           PNGKind{"Palette2", PNG_COLOR_TYPE_PALETTE, 2, false, false},
+                                           PNGKind{"Palette4", PNG_COLOR_TYPE_PALETTE, 4, false, false},
+                                           PNGKind{"Palette8", PNG_COLOR_TYPE_PALETTE, 8, false, false},
+                                           PNGKind{"Palette8Alpha", PNG_COLOR_TYPE_PALETTE, 8, true, false},
+                                           PNGKind{"Palette2Alpha", PNG_COLOR_TYPE_PALETTE, 2, true, false},
+                                           PNGKind{"Grey2Interlaced", PNG_COLOR_TYPE_GRAY, 2, false, true},
+                                           PNGKind{"Palette4Interlaced", PNG_COLOR_TYPE_PALETTE, 4, true, true},
+                                           PNGKind{"RGBA8Interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true},
+                                           PNGKind{"RGBA16Interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true}),
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 // Every prefix and every single-byte corruption of a real file either decodes to the whole
 // image or gives nothing; none may crash or give a partial bitmap of another size.
@@ -87,8 +85,7 @@ protected:
         }
     }
 
-    testing::PNGFixture fixture =
-        makePNG({"RGBA8Interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true});
+    testing::PNGFixture fixture = makePNG({"RGBA8Interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true});
 };
 
 TEST_F(DamagedPNG, TruncatedAtEveryLength) {
@@ -137,15 +134,14 @@ TEST_P(HeaderClaim, IsJudgedBeforeThePixels) {
     EXPECT_EQ(why, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, HeaderClaim,
-    ::testing::Values(ClaimedSize{1'000'000, 1'000'000, PNGDecodeError::TooLarge},
-                      ClaimedSize{32768, 1, PNGDecodeError::TooLarge},
-                      ClaimedSize{1, 32768, PNGDecodeError::TooLarge},
-                      ClaimedSize{20000, 20000, PNGDecodeError::TooLarge},
-                      ClaimedSize{0x7FFFFFFF, 1, PNGDecodeError::NotDecodable},
-                      ClaimedSize{0, 10, PNGDecodeError::NotDecodable},
-                      ClaimedSize{32767, 1, PNGDecodeError::NotDecodable}));
+INSTANTIATE_TEST_SUITE_P(Sizes, HeaderClaim,
+                         ::testing::Values(ClaimedSize{1'000'000, 1'000'000, PNGDecodeError::TooLarge},
+                                           ClaimedSize{32768, 1, PNGDecodeError::TooLarge},
+                                           ClaimedSize{1, 32768, PNGDecodeError::TooLarge},
+                                           ClaimedSize{20000, 20000, PNGDecodeError::TooLarge},
+                                           ClaimedSize{0x7FFFFFFF, 1, PNGDecodeError::NotDecodable},
+                                           ClaimedSize{0, 10, PNGDecodeError::NotDecodable},
+                                           ClaimedSize{32767, 1, PNGDecodeError::NotDecodable}));
 
 class DecodePNGFile : public ::testing::Test {
 protected:
@@ -163,8 +159,7 @@ TEST_F(DecodePNGFile, ReadsAFileLikeItsBytes) {
     const auto fixture = makePNG({"RGB16", PNG_COLOR_TYPE_RGB, 16, false, false});
     const auto path = folder / "picture.png";
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(fixture.file.data()),
-               static_cast<std::streamsize>(fixture.file.size()));
+        .write(reinterpret_cast<const char*>(fixture.file.data()), static_cast<std::streamsize>(fixture.file.size()));
 
     const auto fromFile = decodePNGFile(path);
     const auto fromBytes = decodePNG(fixture.file);
@@ -191,5 +186,5 @@ TEST_F(DecodePNGFile, AbsurdHeaderIsRefused) {
     EXPECT_EQ(why, PNGDecodeError::TooLarge);
 }
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx

@@ -50,8 +50,9 @@ TEST(EncodePNG, PhotoSizedBitmapRoundTripsThroughLibpngExactly) {
         for (int x = 0; x < bitmap->width(); ++x) {
             noise = noise * 1664525 + 1013904223;
             const auto wobble = static_cast<std::uint8_t>((noise >> 24) & 0x1F);
-            bitmap->setPixel(x, y, {static_cast<std::uint8_t>(x / 8 + wobble), static_cast<std::uint8_t>(y / 8),
-                                    wobble, static_cast<std::uint8_t>(y < 1000 ? 255 : 128 + wobble)});
+            bitmap->setPixel(x, y,
+                             {static_cast<std::uint8_t>(x / 8 + wobble), static_cast<std::uint8_t>(y / 8), wobble,
+                              static_cast<std::uint8_t>(y < 1000 ? 255 : 128 + wobble)});
         }
     }
     const auto file = encodePNG(*bitmap);
@@ -78,8 +79,7 @@ TEST(EncodePNG, WritesStraightAlpha) {
     row[2] = 0x00000000;  // transparent
     row[3] = 0x00FF00FF;  // colour without alpha cannot be premultiplied: written transparent
     const auto rgba = straightRGBAOf(encodePNG(*bitmap));
-    const std::vector<std::uint8_t> expected{0x20, 0x40, 0x60, 0xFF, 0xFF, 0, 0, 0x80,
-                                             0,    0,    0,    0,    0,    0, 0, 0};
+    const std::vector<std::uint8_t> expected{0x20, 0x40, 0x60, 0xFF, 0xFF, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(rgba, expected);
 }
 
@@ -105,5 +105,5 @@ TEST(EncodePNG, MovedFromBitmapGivesNoBytes) {
     EXPECT_FALSE(encodePNG(taken).empty());
 }
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx

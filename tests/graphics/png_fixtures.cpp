@@ -10,7 +10,7 @@ namespace kt8::gfx::testing {
 
 namespace {
 
-constexpr int fixtureWidth = 7; // odd, so sub-byte rows end mid-byte
+constexpr int fixtureWidth = 7;  // odd, so sub-byte rows end mid-byte
 constexpr int fixtureHeight = 5;
 constexpr std::array<std::uint8_t, 4> alphaLevels{0, 128, 200, 255};
 
@@ -18,9 +18,7 @@ std::uint8_t channelValue(int x, int y, int channel) {
     return static_cast<std::uint8_t>(x * 53 + y * 97 + channel * 71);
 }
 
-std::uint8_t alphaValue(int x, int y) {
-    return alphaLevels[static_cast<std::size_t>(x + y) % alphaLevels.size()];
-}
+std::uint8_t alphaValue(int x, int y) { return alphaLevels[static_cast<std::size_t>(x + y) % alphaLevels.size()]; }
 
 // Sample values of one pixel and the straight colour they mean.
 struct Pixel {
@@ -67,8 +65,7 @@ public:
             const std::uint8_t a = alphaValue(x, y);
             return {{r * wide, g * wide, b * wide, a * wide}, {r, g, b, a}};
         }
-        default:
-            throw std::invalid_argument("unknown PNG colour type");
+        default: throw std::invalid_argument("unknown PNG colour type");
         }
     }
 
@@ -85,19 +82,14 @@ private:
 
 int channelsOf(int colorType) {
     switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return 2;
-    case PNG_COLOR_TYPE_RGB:
-        return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        return 4;
-    default:
-        return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 1;
     }
 }
 
-void packSample(std::vector<std::uint8_t>& row, std::size_t& bitOffset, unsigned sample,
-                int depth) {
+void packSample(std::vector<std::uint8_t>& row, std::size_t& bitOffset, unsigned sample, int depth) {
     if (depth == 16) {
         row[bitOffset / 8] = static_cast<std::uint8_t>(sample >> 8);
         row[bitOffset / 8 + 1] = static_cast<std::uint8_t>(sample);
@@ -116,21 +108,19 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 void flushNothing(png_structp) {}
 
 // Only trivially destructible locals live here, across the setjmp.
-bool writeWithLibpng(png_structp png, png_infop info, const PNGKind& kind, png_bytepp rows,
-                     const png_color* palette, int paletteSize, const png_byte* paletteAlpha,
-                     const png_color_16* transparentColor) {
+bool writeWithLibpng(png_structp png, png_infop info, const PNGKind& kind, png_bytepp rows, const png_color* palette,
+                     int paletteSize, const png_byte* paletteAlpha, const png_color_16* transparentColor) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     png_set_IHDR(png, info, fixtureWidth, fixtureHeight, kind.bitDepth, kind.colorType,
-                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (palette != nullptr) {
         png_set_PLTE(png, info, palette, paletteSize);
     }
     if (paletteAlpha != nullptr || transparentColor != nullptr) {
-        png_set_tRNS(png, info, paletteAlpha, paletteAlpha != nullptr ? paletteSize : 0,
-                     transparentColor);
+        png_set_tRNS(png, info, paletteAlpha, paletteAlpha != nullptr ? paletteSize : 0, transparentColor);
     }
     png_write_info(png, info);
     png_write_image(png, rows);
@@ -153,7 +143,7 @@ std::vector<std::uint8_t> chunk(const char* type, const std::vector<std::uint8_t
     return out;
 }
 
-} // namespace
+}  // namespace
 
 PNGFixture makePNG(const PNGKind& kind) {
     Builder builder(kind);
@@ -197,19 +187,17 @@ PNGFixture makePNG(const PNGKind& kind) {
         }
     }
     for (const Pixel& pixel : pixels) {
-        const bool transparent =
-            kind.transparencyChunk && !isPalette && pixel.samples == keyed.samples;
+        const bool transparent = kind.transparencyChunk && !isPalette && pixel.samples == keyed.samples;
         fixture.expected.push_back(transparent || pixel.color.a == 0 ? RGBA8{} : pixel.color);
     }
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &fixture.file, appendBytes, flushNothing);
-    const bool written = writeWithLibpng(
-        png, info, kind, rowPointers.data(), isPalette ? palette.data() : nullptr,
-        static_cast<int>(palette.size()),
-        isPalette && kind.transparencyChunk ? paletteAlpha.data() : nullptr,
-        kind.transparencyChunk && !isPalette ? &transparentColor : nullptr);
+    const bool written = writeWithLibpng(png, info, kind, rowPointers.data(), isPalette ? palette.data() : nullptr,
+                                         static_cast<int>(palette.size()),
+                                         isPalette && kind.transparencyChunk ? paletteAlpha.data() : nullptr,
+                                         kind.transparencyChunk && !isPalette ? &transparentColor : nullptr);
     png_destroy_write_struct(&png, &info);
     if (!written) {
         throw std::runtime_error("libpng could not write the fixture " + kind.name);
@@ -232,11 +220,10 @@ std::vector<std::uint8_t> pngClaimingSize(std::uint32_t width, std::uint32_t hei
     uLongf deflatedSize = deflated.size();
     compress(deflated.data(), &deflatedSize, row.data(), row.size());
     deflated.resize(deflatedSize);
-    for (const auto& part :
-         {chunk("IHDR", header), chunk("IDAT", deflated), chunk("IEND", {})}) {
+    for (const auto& part : {chunk("IHDR", header), chunk("IDAT", deflated), chunk("IEND", {})}) {
         file.insert(file.end(), part.begin(), part.end());
     }
     return file;
 }
 
-} // namespace kt8::gfx::testing
+}  // namespace kt8::gfx::testing

@@ -13,21 +13,19 @@ namespace kt8::gfx::testing {
 
 struct PNGKind {
     std::string name;
-    int colorType; // PNG_COLOR_TYPE_*
+    int colorType;  // PNG_COLOR_TYPE_*
     int bitDepth;
-    bool transparencyChunk; // tRNS: a transparent colour, or per-entry palette alpha
+    bool transparencyChunk;  // tRNS: a transparent colour, or per-entry palette alpha
     bool interlaced;
 };
 
-inline void PrintTo(const PNGKind& kind, std::ostream* out) {
-    *out << kind.name;
-}
+inline void PrintTo(const PNGKind& kind, std::ostream* out) { *out << kind.name; }
 
 struct PNGFixture {
     std::vector<std::uint8_t> file;
     int width;
     int height;
-    std::vector<RGBA8> expected; // straight colours, row by row
+    std::vector<RGBA8> expected;  // straight colours, row by row
 };
 
 PNGFixture makePNG(const PNGKind& kind);
@@ -35,4 +33,4 @@ PNGFixture makePNG(const PNGKind& kind);
 // Signature, IHDR (8-bit RGBA) with the given size and a correct CRC, a small IDAT and IEND.
 std::vector<std::uint8_t> pngClaimingSize(std::uint32_t width, std::uint32_t height);
 
-} // namespace kt8::gfx::testing
+}  // namespace kt8::gfx::testing

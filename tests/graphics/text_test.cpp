@@ -24,9 +24,7 @@ TEST(MeasureText, IsPlausibleAndProportional) {
     EXPECT_GT(measureText("", "Sans 17").height, 0);
 }
 
-TEST(MeasureText, AbsurdFontSizeIsHeld) {
-    EXPECT_LT(measureText("W", "Sans 100000000").height, 2000);
-}
+TEST(MeasureText, AbsurdFontSizeIsHeld) { EXPECT_LT(measureText("W", "Sans 100000000").height, 2000); }
 
 class TextDrawing : public ::testing::Test {
 protected:
@@ -37,13 +35,11 @@ protected:
 TEST_F(TextDrawing, CJKBracketsHaveGlyphsAndInk) {
     const std::string text = "「」";
     const PangoContextHandle context = makeTextContext(nullptr);
-    const PangoLayoutHandle layout =
-        makeSingleLineLayout(context.get(), text, "Sans 17", 0, PANGO_ALIGN_LEFT);
+    const PangoLayoutHandle layout = makeSingleLineLayout(context.get(), text, "Sans 17", 0, PANGO_ALIGN_LEFT);
     EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout.get()), 0);
 
     const Size size = measureText(text, "Sans 17");
-    canvas.drawText(text, {"Sans 17", {0, 0, 0, 1}, TextAlignment::Left},
-                    {0, 0, size.width, size.height});
+    canvas.drawText(text, {"Sans 17", {0, 0, 0, 1}, TextAlignment::Left}, {0, 0, size.width, size.height});
     const auto box = inkBounds(bitmap);
     ASSERT_TRUE(box.has_value());
     EXPECT_LE(box->right, static_cast<int>(std::ceil(size.width * 2)) + 1);
@@ -52,7 +48,7 @@ TEST_F(TextDrawing, CJKBracketsHaveGlyphsAndInk) {
 
 struct AlignmentCase {
     TextAlignment alignment;
-    double expectedCentreX; // points, in a 200-point-wide rectangle
+    double expectedCentreX;  // points, in a 200-point-wide rectangle
     double tolerance;
     friend void PrintTo(const AlignmentCase& tested, std::ostream* out) {
         switch (tested.alignment) {
@@ -63,15 +59,13 @@ struct AlignmentCase {
     }
 };
 
-class TextAlignmentTest : public TextDrawing,
-                          public ::testing::WithParamInterface<AlignmentCase> {};
+class TextAlignmentTest : public TextDrawing, public ::testing::WithParamInterface<AlignmentCase> {};
 
 TEST_P(TextAlignmentTest, PlacesInkAndCentresVertically) {
     canvas.drawText("Hi", {"Sans 17", {0, 0, 0, 1}, GetParam().alignment}, {0, 0, 200, 40});
     const auto box = inkBounds(bitmap);
     ASSERT_TRUE(box.has_value());
-    EXPECT_NEAR((box->left + box->right) / 4.0, GetParam().expectedCentreX,
-                GetParam().tolerance);
+    EXPECT_NEAR((box->left + box->right) / 4.0, GetParam().expectedCentreX, GetParam().tolerance);
     EXPECT_NEAR((box->top + box->bottom) / 4.0, 20, 4);
 }
 
@@ -91,10 +85,12 @@ TEST_F(TextDrawing, LongLineEndsInEllipsisInsideTheRectangle) {
 }
 
 TEST_F(TextDrawing, InvalidUTF8StillDraws) {
-    canvas.drawText("ab\xff\xfe" "cd", {"Sans 17", {0, 0, 0, 1}, TextAlignment::Left},
-                    {0, 0, 200, 40});
+    canvas.drawText(
+        "ab\xff\xfe"
+        "cd",
+        {"Sans 17", {0, 0, 0, 1}, TextAlignment::Left}, {0, 0, 200, 40});
     EXPECT_TRUE(inkBounds(bitmap).has_value());
 }
 
-} // namespace
-} // namespace kt8::gfx
+}  // namespace
+}  // namespace kt8::gfx

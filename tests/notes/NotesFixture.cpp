@@ -35,7 +35,8 @@ public:
         std::string pattern = (fs::temp_directory_path() / "kt8-notes-XXXXXX").string();
         ASSERT_TRUE(::mkdtemp(pattern.data()));
         root_ = pattern;
-        const auto created = createDevice(root_, DeviceInfo{DeviceModel::Phone, KT8_DATA_MODEL}, InstallSources{KT8_LIB_DIR});
+        const auto created =
+            createDevice(root_, DeviceInfo{DeviceModel::Phone, KT8_DATA_MODEL}, InstallSources{KT8_LIB_DIR});
         ASSERT_TRUE(created) << created.error();
         setDeviceRoot(root_);
         configureScreen(ScreenTraits{});
@@ -68,8 +69,9 @@ void writeSettings(const CGFloat (&colour)[4]) {
     std::string body;
     const char* keys[] = {"r", "g", "b", "a"};
     for (int i = 0; i < 4; ++i) body += std::string("<key>") + keys[i] + "</key><real>" + number(colour[i]) + "</real>";
-    writeDeviceFile(kSettingsPath, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
-                                       "<key>open</key><string>1</string><key>image_open</key><string>1</string></dict></plist>\n");
+    writeDeviceFile(kSettingsPath,
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+                        "<key>open</key><string>1</string><key>image_open</key><string>1</string></dict></plist>\n");
 }
 
 void NotesTest::SetUp() {

@@ -18,8 +18,8 @@ namespace {
 using KeyboardInNotes = NotesTest;
 
 void expectFrame(CGRect frame, CGFloat x, CGFloat y, CGFloat width, CGFloat height) {
-    EXPECT_EQ(frame, CGRectMake(x, y, width, height))
-        << "{" << frame.origin.x << ", " << frame.origin.y << ", " << frame.size.width << ", " << frame.size.height << "}";
+    EXPECT_EQ(frame, CGRectMake(x, y, width, height)) << "{" << frame.origin.x << ", " << frame.origin.y << ", "
+                                                      << frame.size.width << ", " << frame.size.height << "}";
 }
 
 void expectColour(const UIColor* colour, const CGFloat (&expected)[4]) {
@@ -109,7 +109,8 @@ TEST_F(KeyboardInNotes, AScriptTypesCapitalsDigitsSpacesAndNewLines) {
     EXPECT_EQ(play("type \"[x]\""), "");
     EXPECT_EQ(note()->text()->string(), "Hello World 42\n![x]");
     EXPECT_EQ(play("expect-text \"note text\" \"Hello\""),
-              "line 1 `expect-text \"note text\" \"Hello\"`: the text view \"note text\" holds \"Hello World 42\\n![x]\", not \"Hello\"");
+              "line 1 `expect-text \"note text\" \"Hello\"`: the text view \"note text\" holds \"Hello World "
+              "42\\n![x]\", not \"Hello\"");
 }
 
 TEST_F(KeyboardInNotes, ScriptCommandsThatCannotBePlayedSayWhy) {
@@ -258,7 +259,8 @@ TEST_F(KeyboardInNotes, TurningGivesTheKeyboardItsLandscapeSizeAndTheBackdropFol
         UIApplication::sharedApplication()->setInterfaceOrientation(UIInterfaceOrientationLandscapeRight);
         settle();
     }
-    EXPECT_EQ(log, std::vector<std::string>{"updateFrame=======rect:{568, 162}"}) << "the size is asked of the keyboard class";
+    EXPECT_EQ(log, std::vector<std::string>{"updateFrame=======rect:{568, 162}"})
+        << "the size is asked of the keyboard class";
     expectFrame(UIScreen::mainScreen()->bounds(), 0, 0, 568, 320);
     expectFrame(window()->bounds(), 0, 0, 568, 320);
     EXPECT_EQ(keyboard().keyboard.get(), board) << "turned, not built again";
@@ -294,7 +296,8 @@ void expectKeysFit(const UIKBKeyplaneView* plane) {
         const UIKBKeyView* key = keys[i].get();
         SCOPED_TRACE(key->caption());
         const CGRect cap = key->frame();
-        EXPECT_TRUE(cap.origin.x >= 0 && cap.origin.y >= 0 && CGRectGetMaxX(cap) <= area.size.width && CGRectGetMaxY(cap) <= area.size.height);
+        EXPECT_TRUE(cap.origin.x >= 0 && cap.origin.y >= 0 && CGRectGetMaxX(cap) <= area.size.width &&
+                    CGRectGetMaxY(cap) <= area.size.height);
         const gfx::Size caption = gfx::measureText(key->caption(), key->captionFont());
         EXPECT_LE(caption.width, double(cap.size.width));
         EXPECT_LE(caption.height, double(cap.size.height));
@@ -309,7 +312,8 @@ void expectKeysFit(const UIKBKeyplaneView* plane) {
 
 TEST_F(KeyboardInNotes, CaptionsFitTheirCapsInBothOrientationsAndEveryLayer) {
     EXPECT_EQ(play("tap \"note text\""), "");
-    for (const UIInterfaceOrientation orientation : {UIInterfaceOrientationPortrait, UIInterfaceOrientationLandscapeRight}) {
+    for (const UIInterfaceOrientation orientation :
+         {UIInterfaceOrientationPortrait, UIInterfaceOrientationLandscapeRight}) {
         SCOPED_TRACE(orientation);
         UIApplication::sharedApplication()->setInterfaceOrientation(orientation);
         settle();

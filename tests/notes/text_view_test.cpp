@@ -24,7 +24,7 @@ TEST_F(TextView, TypingGoesOnAtTheEndAndDeletingTakesWholeCharacters) {
     text->deleteBackward();
     EXPECT_EQ(text->text()->string(), "") << "nothing to delete is no fault";
 
-    text->insertText("h\xC3\xA9"_ns);  // "hé"
+    text->insertText("h\xC3\xA9"_ns);     // "hé"
     text->insertText("\xE2\x82\xAC"_ns);  // "€"
     text->insertText(nullptr);
     EXPECT_EQ(text->text()->string(), "h\xC3\xA9\xE2\x82\xAC");

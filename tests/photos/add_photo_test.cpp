@@ -18,9 +18,9 @@ constexpr const char* kAlbum = "/var/mobile/Media/DCIM/100APPLE";
 class AddPhoto : public ::testing::Test {
 protected:
     int addPhoto(const fs::path& file, std::string* output = nullptr) {
-        return kt8::test::runProgram(
-            {std::string(KT8_BIN_DIR) + "/kt8", "device", "add-photo", file.string(), "--device", device.root().string()},
-            output);
+        return kt8::test::runProgram({std::string(KT8_BIN_DIR) + "/kt8", "device", "add-photo", file.string(),
+                                      "--device", device.root().string()},
+                                     output);
     }
     fs::path album() const { return device.hostPath(kAlbum); }
     std::set<std::string> albumNames() const {

@@ -37,7 +37,9 @@ Rect expectedCrop(float W, float H, float w, float h, float s, float dx, float d
 }
 
 // Every pixel tells where it came from.
-std::uint32_t pattern(int x, int y) { return std::uint32_t((x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x >> 8) * 16 + (y >> 8))); }
+std::uint32_t pattern(int x, int y) {
+    return std::uint32_t((x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x >> 8) * 16 + (y >> 8)));
+}
 
 class CropCommand : public ::testing::Test {
 protected:

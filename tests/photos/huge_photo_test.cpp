@@ -32,7 +32,8 @@ protected:
     static void TearDownTestSuite() { delete photo_; }
 
     static fs::path write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return file;
     }
     static int kt8(std::vector<std::string> args, std::string* output) {
@@ -100,8 +101,9 @@ TEST_F(HugePhoto, JoinsTheAlbumAndShowsThereAsAnUprightThumbnail) {
 
 TEST_F(HugePhoto, APNGBeyondTheLimitIsRefusedWithItsSizeAndTheLimit) {
     const fs::path png = write(outside / "scan.png", fixtures::pngClaimingSize(20000, 15000));
-    for (const auto& args : {std::vector<std::string>{"device", "add-photo", png.string(), "--device", device.root().string()},
-                             std::vector<std::string>{"crop", png.string(), "--out", (outside / "out.png").string()}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"device", "add-photo", png.string(), "--device", device.root().string()},
+          std::vector<std::string>{"crop", png.string(), "--out", (outside / "out.png").string()}}) {
         SCOPED_TRACE(args.front());
         std::string output;
         EXPECT_NE(kt8(args, &output), 0);

@@ -13,7 +13,9 @@ struct RGBAImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // straight, row by row
-    const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; }
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    }
 };
 
 using ColourRule = std::function<std::uint32_t(int x, int y)>;  // 0xRRGGBB, opaque

@@ -39,7 +39,7 @@ TEST_F(SamplePhotos, AlbumPhotosCarryTheirOrientationAndShowUprightWithTheMarker
     };
     // Both aspect ratios, and orientations that store the pixels turned each way.
     const Case cases[] = {
-        {"IMG_0001.JPG", 1, 640, 480},  {"IMG_0002.JPG", 6, 1200, 1600}, {"IMG_0003.JPG", 3, 2048, 1536},
+        {"IMG_0001.JPG", 1, 640, 480},   {"IMG_0002.JPG", 6, 1200, 1600}, {"IMG_0003.JPG", 3, 2048, 1536},
         {"IMG_0004.JPG", 8, 1080, 1440}, {"IMG_0005.PNG", 1, 800, 600},
     };
     kt8::setDeviceRoot(device->root());

@@ -65,8 +65,7 @@ TEST_F(AtomicWriteTest, AWriteReplacesTheFileWholeAndLeavesNoTemporaries) {
     EXPECT_EQ(read->count(), 2u);
     EXPECT_LT(std::filesystem::file_size(file), 1000u);
     EXPECT_EQ(entriesOf(file.parent_path()), std::vector<std::filesystem::path>{file.filename()});
-    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms(0644));
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all, std::filesystem::perms(0644));
 }
 
 TEST_F(AtomicWriteTest, AFailedRenameKeepsTheOldContentsAndRemovesTheTemporary) {
@@ -90,7 +89,8 @@ TEST_F(AtomicWriteTest, AReaderNeverSeesAPartialOrMissingFile) {
     ASSERT_TRUE(small->writeToFile(path, YES));
 
     // The writer finishes its current write when told to stop, so it leaves no temporary behind.
-    void* shared = ::mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared =
+        ::mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     auto* stop = new (shared) std::atomic<bool>(false);
     const pid_t parent = ::getpid();

@@ -49,7 +49,8 @@ TEST_F(DictionaryFileTest, NothingFromAFileThatIsNotADictionary) {
         std::filesystem::remove(settingsFile);
         if (c.contents) platform_test::writeFile(settingsFile, c.contents);
         EXPECT_EQ(NSDictionary::dictionaryWithContentsOfFile(NSString::stringWithUTF8String(kSettings)), nullptr);
-        EXPECT_EQ(NSMutableDictionary::alloc()->initWithContentsOfFile(NSString::stringWithUTF8String(kSettings)), nullptr);
+        EXPECT_EQ(NSMutableDictionary::alloc()->initWithContentsOfFile(NSString::stringWithUTF8String(kSettings)),
+                  nullptr);
     }
     EXPECT_EQ(NSDictionary::dictionaryWithContentsOfFile(nullptr), nullptr);
 }
@@ -79,8 +80,10 @@ TEST_F(DictionaryFileTest, ReadsTheBinaryForm) {
 }
 
 TEST_F(DictionaryFileTest, ReadsTheOpenStepForm) {
-    platform_test::writeFile(settingsFile, "{\n  r = 0.5;\n  open = 1;\n  \"a name\" = \"two words\";\n  list = (x, y);\n}\n");
-    NSMutableDictionary* dict = NSMutableDictionary::alloc()->initWithContentsOfFile(NSString::stringWithUTF8String(kSettings));
+    platform_test::writeFile(settingsFile,
+                             "{\n  r = 0.5;\n  open = 1;\n  \"a name\" = \"two words\";\n  list = (x, y);\n}\n");
+    NSMutableDictionary* dict =
+        NSMutableDictionary::alloc()->initWithContentsOfFile(NSString::stringWithUTF8String(kSettings));
     ASSERT_NE(dict, nullptr);
     Ref<NSMutableDictionary> owner = adopt(dict);
     EXPECT_EQ(dict->count(), 4u);
@@ -142,21 +145,22 @@ TEST_F(DictionaryFileTest, WritesThePlatformsXmlForm) {
     dict->setObject(NSNumber::numberWithFloat(0.5f), "r"_ns);
     EXPECT_EQ(dict->writeToFile(NSString::stringWithUTF8String(kSettings), YES), YES);
 
-    EXPECT_EQ(platform_test::readFile(settingsFile),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-              "<plist version=\"1.0\">\n"
-              "<dict>\n"
-              "\t<key>a</key>\n"
-              "\t<real>1</real>\n"
-              "\t<key>b</key>\n"
-              "\t<real>0.0</real>\n"
-              "\t<key>g</key>\n"
-              "\t<real>1</real>\n"
-              "\t<key>open</key>\n"
-              "\t<string>1</string>\n"
-              "\t<key>r</key>\n"
-              "\t<real>0.5</real>\n"
-              "</dict>\n"
-              "</plist>\n");
+    EXPECT_EQ(
+        platform_test::readFile(settingsFile),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "<dict>\n"
+        "\t<key>a</key>\n"
+        "\t<real>1</real>\n"
+        "\t<key>b</key>\n"
+        "\t<real>0.0</real>\n"
+        "\t<key>g</key>\n"
+        "\t<real>1</real>\n"
+        "\t<key>open</key>\n"
+        "\t<string>1</string>\n"
+        "\t<key>r</key>\n"
+        "\t<real>0.5</real>\n"
+        "</dict>\n"
+        "</plist>\n");
 }

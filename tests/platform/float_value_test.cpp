@@ -31,7 +31,11 @@ TEST(FloatValue, OfEveryKindOfValue) {
         {"\"-\"", [] { return NSString::stringWithUTF8String("-"); }, 0.0f},
         {"\".\"", [] { return NSString::stringWithUTF8String("."); }, 0.0f},
         {"\"nan\"", [] { return NSString::stringWithUTF8String("nan"); }, 0.0f},
-        {"data", [] { return NSData::dataWithBytes({'1', '2'}); }, 0.0f},
+        {"data",
+         [] {
+             return NSData::dataWithBytes({'1', '2'});
+         },
+         0.0f},
         {"date", [] { return NSDate::dateWithTimeIntervalSinceReferenceDate(5.0); }, 0.0f},
         {"array", [] { return NSArray::arrayWithObjects({NSNumber::numberWithDouble(3.0)}); }, 0.0f},
         {"dictionary", [] { return NSMutableDictionary::dictionary(); }, 0.0f},

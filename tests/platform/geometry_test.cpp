@@ -20,8 +20,10 @@ const CGFloat kQuarterTurn = static_cast<CGFloat>(std::numbers::pi / 2);
 TEST(AffineTransform, ConcatAppliesTheFirstThenTheSecond) {
     const CGAffineTransform shift = CGAffineTransformMakeTranslation(10, 0);
     const CGAffineTransform twice = CGAffineTransformMakeScale(2, 2);
-    expectNear(CGPointApplyAffineTransform(CGPointMake(1, 1), CGAffineTransformConcat(shift, twice)), CGPointMake(22, 2));
-    expectNear(CGPointApplyAffineTransform(CGPointMake(1, 1), CGAffineTransformConcat(twice, shift)), CGPointMake(12, 2));
+    expectNear(CGPointApplyAffineTransform(CGPointMake(1, 1), CGAffineTransformConcat(shift, twice)),
+               CGPointMake(22, 2));
+    expectNear(CGPointApplyAffineTransform(CGPointMake(1, 1), CGAffineTransformConcat(twice, shift)),
+               CGPointMake(12, 2));
 }
 
 TEST(AffineTransform, AddedStepsActBeforeTheTransformSoFar) {
@@ -40,7 +42,8 @@ TEST(AffineTransform, ARotatedRectangleMapsToItsBoundingBox) {
     EXPECT_NEAR(box.size.height, 4, kTolerance);
 
     const CGFloat diagonal = static_cast<CGFloat>(std::numbers::sqrt2);
-    const CGRect eighth = CGRectApplyAffineTransform(CGRectMake(0, 0, 1, 1), CGAffineTransformMakeRotation(kQuarterTurn / 2));
+    const CGRect eighth =
+        CGRectApplyAffineTransform(CGRectMake(0, 0, 1, 1), CGAffineTransformMakeRotation(kQuarterTurn / 2));
     expectNear(eighth.origin, CGPointMake(-diagonal / 2, 0));
     EXPECT_NEAR(eighth.size.width, diagonal, kTolerance);
     EXPECT_NEAR(eighth.size.height, diagonal, kTolerance);
@@ -48,10 +51,12 @@ TEST(AffineTransform, ARotatedRectangleMapsToItsBoundingBox) {
 
 TEST(AffineTransform, InvertUndoesAndLeavesASingularTransformUnchanged) {
     const CGAffineTransform t = CGAffineTransformRotate(CGAffineTransformMake(2, 0, 0, 3, 5, -7), 0.3f);
-    expectNear(CGPointApplyAffineTransform(CGPointApplyAffineTransform(CGPointMake(4, 9), t), CGAffineTransformInvert(t)),
-               CGPointMake(4, 9));
+    expectNear(
+        CGPointApplyAffineTransform(CGPointApplyAffineTransform(CGPointMake(4, 9), t), CGAffineTransformInvert(t)),
+        CGPointMake(4, 9));
 
-    const CGAffineTransform singular[] = {CGAffineTransformMake(0, 0, 0, 1, 3, 4), CGAffineTransformMake(1, 2, 2, 4, 0, 0)};
+    const CGAffineTransform singular[] = {CGAffineTransformMake(0, 0, 0, 1, 3, 4),
+                                          CGAffineTransformMake(1, 2, 2, 4, 0, 0)};
     for (const CGAffineTransform& s : singular) {
         EXPECT_FALSE(CGAffineTransformIsInvertible(s));
         EXPECT_EQ(CGAffineTransformInvert(s), s);

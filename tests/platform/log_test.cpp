@@ -23,6 +23,5 @@ TEST_F(LogTest, EachMessageIsOneLineOfTheDeviceLog) {
     for (std::string line; std::getline(contents, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 3u);
     const char* endings[] = {" updateFrame=======rect:{{0, 0}, {320, 216}}", " plain", " after the observer"};
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_TRUE(lines[i].ends_with(endings[i])) << lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].ends_with(endings[i])) << lines[i];
 }

@@ -76,7 +76,8 @@ TEST_F(NonRegularFileTest, TheSettingsReadAsMissing) {
         EXPECT_EQ(kt8::openRegularFile(settingsFile), -1);
         EXPECT_FALSE(kt8::readWholeFile(settingsFile, 1 << 20, contents));
         EXPECT_EQ(NSDictionary::dictionaryWithContentsOfFile(NSString::stringWithUTF8String(kSettings)), nullptr);
-        EXPECT_EQ(NSMutableDictionary::alloc()->initWithContentsOfFile(NSString::stringWithUTF8String(kSettings)), nullptr);
+        EXPECT_EQ(NSMutableDictionary::alloc()->initWithContentsOfFile(NSString::stringWithUTF8String(kSettings)),
+                  nullptr);
     });
 }
 
@@ -94,11 +95,13 @@ TEST_F(NonRegularFileTest, ThePictureReadsAsMissing) {
 TEST_F(NonRegularFileTest, ARegularFileThroughALinkIsRead) {
     platform_test::writeFile(aside / "settings.plist", kSettingsXML);
     const std::vector<std::uint8_t> png = smallPNG();
-    platform_test::writeFile(aside / "picture.png", std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    platform_test::writeFile(aside / "picture.png",
+                             std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
     fs::create_symlink(aside / "settings.plist", settingsFile);
     fs::create_symlink(aside / "picture.png", pictureFile);
 
-    const NSDictionary* settings = NSDictionary::dictionaryWithContentsOfFile(NSString::stringWithUTF8String(kSettings));
+    const NSDictionary* settings =
+        NSDictionary::dictionaryWithContentsOfFile(NSString::stringWithUTF8String(kSettings));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->count(), 1u);
     const UIImage* picture = UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(kPicture));

@@ -14,12 +14,8 @@ IMP firstSlot = nullptr;
 IMP secondSlot = nullptr;
 
 // Replacements call through their slots as a hook library does; an empty slot shows as -1.
-int firstReplacement(id self, SEL op) {
-    return firstSlot ? 100 + kt8_callIMP<int>(firstSlot, self, op) : -1;
-}
-int secondReplacement(id self, SEL op) {
-    return secondSlot ? 1000 + kt8_callIMP<int>(secondSlot, self, op) : -1;
-}
+int firstReplacement(id self, SEL op) { return firstSlot ? 100 + kt8_callIMP<int>(firstSlot, self, op) : -1; }
+int secondReplacement(id self, SEL op) { return secondSlot ? 1000 + kt8_callIMP<int>(secondSlot, self, op) : -1; }
 
 SEL value() { return sel_registerName("value"); }
 int valueOf(Class cls) { return objc_msgSend<int>(instanceOf(cls), value()); }
@@ -33,7 +29,8 @@ protected:
         heir = freshClass("HookHeir", base);
         overrider = freshClass("HookOverrider", base);
         ASSERT_TRUE(class_addMethod(base, value(), kt8_imp(answerOne), methodEncodingOf<int, id, SEL>().c_str()));
-        ASSERT_TRUE(class_addMethod(overrider, value(), kt8_imp(answerThree), methodEncodingOf<int, id, SEL>().c_str()));
+        ASSERT_TRUE(
+            class_addMethod(overrider, value(), kt8_imp(answerThree), methodEncodingOf<int, id, SEL>().c_str()));
     }
 
     Class base = nullptr;
@@ -69,7 +66,7 @@ TEST_F(HookTest, HookingAnInheritedMethodLeavesTheSuperclassAlone) {
     EXPECT_EQ(valueOf(sibling), 1);
     EXPECT_EQ(class_getMethodImplementation(base, value()), kt8_imp(answerOne));
     EXPECT_STREQ(method_getTypeEncoding(class_getInstanceMethod(heir, value())),
-              method_getTypeEncoding(class_getInstanceMethod(base, value())));
+                 method_getTypeEncoding(class_getInstanceMethod(base, value())));
 }
 
 TEST_F(HookTest, NothingToHookInstallsNothing) {

@@ -19,62 +19,62 @@ using plist_test::runPlistlib;
 // flag, so they come back signed.
 Value fromLibplist(plist_t node) {
     switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN: {
-            std::uint8_t flag = 0;
-            plist_get_bool_val(node, &flag);
-            return flag != 0;
+    case PLIST_BOOLEAN: {
+        std::uint8_t flag = 0;
+        plist_get_bool_val(node, &flag);
+        return flag != 0;
+    }
+    case PLIST_UINT: {
+        std::uint64_t bits = 0;
+        plist_get_uint_val(node, &bits);
+        return static_cast<std::int64_t>(bits);
+    }
+    case PLIST_REAL: {
+        double real = 0;
+        plist_get_real_val(node, &real);
+        return real;
+    }
+    case PLIST_STRING: {
+        char* text = nullptr;
+        plist_get_string_val(node, &text);
+        const std::unique_ptr<char, decltype(&std::free)> owner(text, &std::free);
+        return std::string(text);
+    }
+    case PLIST_DATE: {
+        std::int32_t seconds = 0, microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        return plist::Date{seconds + microseconds / 1e6};
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        std::uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        const std::unique_ptr<char, decltype(&std::free)> owner(bytes, &std::free);
+        return plist::Data(bytes, bytes + length);
+    }
+    case PLIST_ARRAY: {
+        plist::Array array;
+        for (std::uint32_t i = 0; i < plist_array_get_size(node); ++i) {
+            array.push_back(fromLibplist(plist_array_get_item(node, i)));
         }
-        case PLIST_UINT: {
-            std::uint64_t bits = 0;
-            plist_get_uint_val(node, &bits);
-            return static_cast<std::int64_t>(bits);
+        return array;
+    }
+    case PLIST_DICT: {
+        plist::Dictionary dictionary;
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        const std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+        while (true) {
+            char* key = nullptr;
+            plist_t child = nullptr;
+            plist_dict_next_item(node, iterator, &key, &child);
+            const std::unique_ptr<char, decltype(&std::free)> keyOwner(key, &std::free);
+            if (child == nullptr) break;
+            dictionary.emplace(key, fromLibplist(child));
         }
-        case PLIST_REAL: {
-            double real = 0;
-            plist_get_real_val(node, &real);
-            return real;
-        }
-        case PLIST_STRING: {
-            char* text = nullptr;
-            plist_get_string_val(node, &text);
-            const std::unique_ptr<char, decltype(&std::free)> owner(text, &std::free);
-            return std::string(text);
-        }
-        case PLIST_DATE: {
-            std::int32_t seconds = 0, microseconds = 0;
-            plist_get_date_val(node, &seconds, &microseconds);
-            return plist::Date{seconds + microseconds / 1e6};
-        }
-        case PLIST_DATA: {
-            char* bytes = nullptr;
-            std::uint64_t length = 0;
-            plist_get_data_val(node, &bytes, &length);
-            const std::unique_ptr<char, decltype(&std::free)> owner(bytes, &std::free);
-            return plist::Data(bytes, bytes + length);
-        }
-        case PLIST_ARRAY: {
-            plist::Array array;
-            for (std::uint32_t i = 0; i < plist_array_get_size(node); ++i) {
-                array.push_back(fromLibplist(plist_array_get_item(node, i)));
-            }
-            return array;
-        }
-        case PLIST_DICT: {
-            plist::Dictionary dictionary;
-            plist_dict_iter iterator = nullptr;
-            plist_dict_new_iter(node, &iterator);
-            const std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
-            while (true) {
-                char* key = nullptr;
-                plist_t child = nullptr;
-                plist_dict_next_item(node, iterator, &key, &child);
-                const std::unique_ptr<char, decltype(&std::free)> keyOwner(key, &std::free);
-                if (child == nullptr) break;
-                dictionary.emplace(key, fromLibplist(child));
-            }
-            return dictionary;
-        }
-        default: ADD_FAILURE() << "unexpected libplist node type"; return Value();
+        return dictionary;
+    }
+    default: ADD_FAILURE() << "unexpected libplist node type"; return Value();
     }
 }
 
@@ -140,8 +140,8 @@ TEST(PlistlibInterop, ReadsOurStringsOfEveryCharacterXmlCanHold) {
 
 TEST(PlistlibInterop, WritesStringsOfEveryCharacterXmlCanHoldAsWeDo) {
     // plistlib turns carriage returns into line feeds, where we keep them as references.
-    const plist::Array strings = plist_test::stringsOfEveryCharacter(
-        [](char32_t c) { return !plist::detail::xmlForbids(c) && c != '\r'; });
+    const plist::Array strings =
+        plist_test::stringsOfEveryCharacter([](char32_t c) { return !plist::detail::xmlForbids(c) && c != '\r'; });
     const std::string ours = plist::writeXml(strings);
     EXPECT_TRUE(runPlistlib("convert xml", bytesOf(ours)) == bytesOf(ours));
 }

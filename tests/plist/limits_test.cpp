@@ -23,7 +23,9 @@ Bytes nestedXml(std::size_t depth) {
     return plist_test::bytesOf(text + "</plist>");
 }
 
-Bytes nestedOpenStep(std::size_t depth) { return plist_test::bytesOf(std::string(depth, '(') + std::string(depth, ')')); }
+Bytes nestedOpenStep(std::size_t depth) {
+    return plist_test::bytesOf(std::string(depth, '(') + std::string(depth, ')'));
+}
 
 // Each array holds the one before it, through two-byte refs.
 Bytes nestedBinary(std::size_t depth) {

@@ -36,8 +36,8 @@ Bytes runPlistlib(std::string_view arguments, std::span<const std::uint8_t> inpu
     const int fd = mkstemp(inputPath);
     if (fd < 0) throw std::runtime_error("mkstemp failed");
     close(fd);
-    std::ofstream(inputPath, std::ios::binary).write(reinterpret_cast<const char*>(input.data()),
-                                                     static_cast<std::streamsize>(input.size()));
+    std::ofstream(inputPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
     const std::string command =
         std::string("python3 ") + PLISTLIB_BRIDGE + " " + std::string(arguments) + " < " + inputPath;
     Bytes output;

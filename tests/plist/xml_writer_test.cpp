@@ -17,17 +17,18 @@ using plist_test::xmlDocument;
 
 TEST(XmlWriter, WritesTheSettingsFileInThePlatformForm) {
     const Value settings = plist::Dictionary{{"open", "1"}, {"a", 1.0}};
-    EXPECT_EQ(writeXml(settings),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-              "<plist version=\"1.0\">\n"
-              "<dict>\n"
-              "\t<key>a</key>\n"
-              "\t<real>1</real>\n"
-              "\t<key>open</key>\n"
-              "\t<string>1</string>\n"
-              "</dict>\n"
-              "</plist>\n");
+    EXPECT_EQ(
+        writeXml(settings),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "<dict>\n"
+        "\t<key>a</key>\n"
+        "\t<real>1</real>\n"
+        "\t<key>open</key>\n"
+        "\t<string>1</string>\n"
+        "</dict>\n"
+        "</plist>\n");
 }
 
 TEST(XmlWriter, IndentsNestedContainersAndWritesEmptyOnesShort) {
@@ -125,7 +126,9 @@ TEST(XmlWriter, WritesDataAsIndentedBase64Lines) {
     EXPECT_EQ(writeXml(value), xmlDocument("<dict>\n"
                                            "\t<key>d</key>\n"
                                            "\t<data>\n"
-                                           "\t" + fullLine + "\n"
+                                           "\t" +
+                                           fullLine +
+                                           "\n"
                                            "\tq6urq6urq6ur\n"
                                            "\t</data>\n"
                                            "\t<key>e</key>\n"

@@ -78,7 +78,8 @@ int HostProcess::quit() {
     return status;
 }
 
-std::optional<Json> buildOneKeyboard(int dataModel, const std::filesystem::path& device, const std::vector<std::string>& extra) {
+std::optional<Json> buildOneKeyboard(int dataModel, const std::filesystem::path& device,
+                                     const std::vector<std::string>& extra) {
     HostProcess host(dataModel, device, extra);
     auto keyboard = host.build();
     if (host.quit() != 0) return std::nullopt;

@@ -30,7 +30,8 @@ private:
 };
 
 // Starts a host app on the device, builds one keyboard and ends the host.
-std::optional<Json> buildOneKeyboard(int dataModel, const std::filesystem::path& device, const std::vector<std::string>& extra = {});
+std::optional<Json> buildOneKeyboard(int dataModel, const std::filesystem::path& device,
+                                     const std::vector<std::string>& extra = {});
 
 // Runs a program to its end; answers its exit status and what it printed.
 int runProgram(const std::vector<std::string>& argv, std::string* output = nullptr);

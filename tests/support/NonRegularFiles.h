@@ -16,15 +16,21 @@ struct NonRegularKind {
 };
 
 inline const NonRegularKind kNonRegularKinds[] = {
-    {"a FIFO", [](const std::filesystem::path& path, const std::filesystem::path&) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
-    {"a folder", [](const std::filesystem::path& path, const std::filesystem::path&) { std::filesystem::create_directory(path); }},
-    {"a link to /dev/zero", [](const std::filesystem::path& path, const std::filesystem::path&) { std::filesystem::create_symlink("/dev/zero", path); }},
+    {"a FIFO", [](const std::filesystem::path& path,
+                  const std::filesystem::path&) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+    {"a folder",
+     [](const std::filesystem::path& path, const std::filesystem::path&) { std::filesystem::create_directory(path); }},
+    {"a link to /dev/zero", [](const std::filesystem::path& path,
+                               const std::filesystem::path&) { std::filesystem::create_symlink("/dev/zero", path); }},
     {"a link to a FIFO",
      [](const std::filesystem::path& path, const std::filesystem::path& aside) {
          ASSERT_EQ(::mkfifo((aside / "fifo").c_str(), 0644), 0);
          std::filesystem::create_symlink(aside / "fifo", path);
      }},
-    {"a dangling link", [](const std::filesystem::path& path, const std::filesystem::path& aside) { std::filesystem::create_symlink(aside / "gone", path); }},
+    {"a dangling link",
+     [](const std::filesystem::path& path, const std::filesystem::path& aside) {
+         std::filesystem::create_symlink(aside / "gone", path);
+     }},
 };
 
 }  // namespace kt8::test

@@ -27,7 +27,9 @@ TestDevice::~TestDevice() {
     fs::remove_all(root_, ec);
 }
 
-fs::path TestDevice::hostPath(const std::string& devicePath) const { return root_ / fs::path(devicePath).relative_path(); }
+fs::path TestDevice::hostPath(const std::string& devicePath) const {
+    return root_ / fs::path(devicePath).relative_path();
+}
 
 void TestDevice::writeFile(const std::string& devicePath, const std::string& contents) const {
     std::ofstream(hostPath(devicePath), std::ios::binary) << contents;
@@ -41,10 +43,12 @@ std::string TestDevice::readFile(const std::string& devicePath) const {
 }
 
 void TestDevice::writeSettings(const std::string& body) const {
-    writeFile(kSettingsPath,
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-              "<plist version=\"1.0\">\n<dict>\n" + body + "\n</dict>\n</plist>\n");
+    writeFile(
+        kSettingsPath,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n" +
+            body + "\n</dict>\n</plist>\n");
 }
 
 void TestDevice::writePNG(const std::string& devicePath, int width, int height) const {
@@ -57,13 +61,17 @@ void TestDevice::writePNG(const std::string& devicePath, int width, int height) 
         "png += chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b'')\n"
         "open(path, 'wb').write(png)\n";
     std::string output;
-    if (runProgram({"python3", "-c", script, std::to_string(width), std::to_string(height), hostPath(devicePath).string()}, &output) != 0)
+    if (runProgram(
+            {"python3", "-c", script, std::to_string(width), std::to_string(height), hostPath(devicePath).string()},
+            &output) != 0)
         throw std::runtime_error("cannot write a PNG: " + output);
 }
 
 void TestDevice::installLibrary(const std::string& fixture, const std::string& name) const {
-    const fs::path from = fs::path(KT8_LIB_DIR) / "fixtures" / ("arch" + std::to_string(dataModel_)) / (fixture + ".dylib");
-    fs::copy_file(from, hostPath("/Library/MobileSubstrate/DynamicLibraries") / name, fs::copy_options::overwrite_existing);
+    const fs::path from =
+        fs::path(KT8_LIB_DIR) / "fixtures" / ("arch" + std::to_string(dataModel_)) / (fixture + ".dylib");
+    fs::copy_file(from, hostPath("/Library/MobileSubstrate/DynamicLibraries") / name,
+                  fs::copy_options::overwrite_existing);
 }
 
 }  // namespace kt8::test
@@ -73,7 +81,8 @@ namespace kt8::test {
 int TestDevice::playScript(const std::string& script, std::string* output) const {
     const fs::path file = root_ / "script.kt8";
     std::ofstream(file) << script;
-    return runProgram({std::string(KT8_BIN_DIR) + "/kt8", "settings", "--device", root_.string(), "--script", file.string()}, output);
+    return runProgram(
+        {std::string(KT8_BIN_DIR) + "/kt8", "settings", "--device", root_.string(), "--script", file.string()}, output);
 }
 
 }  // namespace kt8::test

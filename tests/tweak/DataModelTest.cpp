@@ -35,7 +35,8 @@ TEST(DataModel, TheLoaderLeavesALibraryOfTheOtherModelUnopenedAndSaysSo) {
     const auto keyboard = buildOneKeyboard(32, device.root());
     ASSERT_TRUE(keyboard);
     EXPECT_TRUE((*keyboard)["GlobalisSwitch"].isNull()) << "no library was loaded";
-    EXPECT_NE(device.readFile("/var/log/syslog").find("not loading Keytint8.dylib: it is built for the 64-bit data model and this app is 32-bit"),
+    EXPECT_NE(device.readFile("/var/log/syslog")
+                  .find("not loading Keytint8.dylib: it is built for the 64-bit data model and this app is 32-bit"),
               std::string::npos);
 }
 

@@ -39,7 +39,8 @@ TEST_P(HookLibrary, ColourModePaintsTheBackdropAndLaysOneColourViewAboveItsChild
     const std::vector<double> colour = {0.25, 0.5, 0.75, 1};
     EXPECT_EQ(backdrop["backgroundColor"].numbers(), colour);
     ASSERT_EQ(backdrop["subviews"].array().size(), 2u);
-    EXPECT_EQ(backdrop["subviews"][0]["autoresizingMask"].number(), 18) << "the platform's own child stays at the bottom";
+    EXPECT_EQ(backdrop["subviews"][0]["autoresizingMask"].number(), 18)
+        << "the platform's own child stays at the bottom";
     const Json& colourView = backdrop["subviews"][1];
     EXPECT_EQ(colourView["class"].string(), "UIView");
     EXPECT_EQ(colourView["frame"].numbers(), (std::vector<double>{0, 0, 1024, 1024}));
@@ -56,7 +57,8 @@ TEST_P(HookLibrary, ImageModeAddsTheBackgroundImageViewAtTheInitialisersFrame) {
         std::vector<std::string> args;
         std::vector<double> frame;
     };
-    for (const Case& c : {Case{{}, {0, 0, 320, 216}}, Case{{"--backdrop-frame", "10,20,300,196"}, {10, 20, 300, 196}}}) {
+    for (const Case& c :
+         {Case{{}, {0, 0, 320, 216}}, Case{{"--backdrop-frame", "10,20,300,196"}, {10, 20, 300, 196}}}) {
         const Json keyboard = buildOnce(c.args);
         const Json& backdrop = keyboard["backdrop"];
         EXPECT_TRUE(backdrop["backgroundColor"].isNull());
@@ -98,7 +100,8 @@ TEST_P(HookLibrary, SettingsThatLeaveTheBackdropAsThePlatformMadeIt) {
         {"damaged file", "this is not a property list"},
         {"truncated file", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>open</key><string>1</str"},
         {"root is an array", "<plist version=\"1.0\"><array><string>open</string></array></plist>"},
-        {"open without r", "<plist version=\"1.0\"><dict><key>open</key><string>1</string><key>g</key><real>1</real></dict></plist>"},
+        {"open without r",
+         "<plist version=\"1.0\"><dict><key>open</key><string>1</string><key>g</key><real>1</real></dict></plist>"},
         {"colour saved, mode off", "<plist version=\"1.0\"><dict><key>r</key><real>1</real></dict></plist>"},
     };
     for (const auto& [name, contents] : cases) {
@@ -117,11 +120,26 @@ TEST_P(HookLibrary, ColourModeReadsAnyFormAndAnyValueTheReaderAccepts) {
     };
     const std::string header = "<plist version=\"1.0\"><dict>";
     const std::vector<Case> cases = {
-        {"open holding 0", header + "<key>open</key><string>0</string><key>r</key><real>1</real><key>a</key><real>1</real></dict></plist>", {1, 0, 0, 1}},
-        {"open as a number", header + "<key>open</key><integer>7</integer><key>r</key><integer>1</integer><key>a</key><true/></dict></plist>", {1, 0, 0, 1}},
-        {"no alpha", header + "<key>open</key><string>1</string><key>r</key><real>0.5</real><key>g</key><real>0.5</real></dict></plist>", {0.5, 0.5, 0, 0}},
-        {"r of a wrong type", header + "<key>open</key><string>1</string><key>r</key><data>AAE=</data><key>g</key><date>2020-01-01T00:00:00Z</date><key>b</key><array/><key>a</key><real>1</real></dict></plist>", {0, 0, 0, 1}},
-        {"colour as text", header + "<key>open</key><string>1</string><key>r</key><string> 0.25px</string><key>a</key><string>1</string></dict></plist>", {0.25, 0, 0, 1}},
+        {"open holding 0",
+         header +
+             "<key>open</key><string>0</string><key>r</key><real>1</real><key>a</key><real>1</real></dict></plist>",
+         {1, 0, 0, 1}},
+        {"open as a number",
+         header +
+             "<key>open</key><integer>7</integer><key>r</key><integer>1</integer><key>a</key><true/></dict></plist>",
+         {1, 0, 0, 1}},
+        {"no alpha",
+         header +
+             "<key>open</key><string>1</string><key>r</key><real>0.5</real><key>g</key><real>0.5</real></dict></plist>",
+         {0.5, 0.5, 0, 0}},
+        {"r of a wrong type",
+         header + "<key>open</key><string>1</string><key>r</key><data>AAE=</data><key>g</"
+                  "key><date>2020-01-01T00:00:00Z</date><key>b</key><array/><key>a</key><real>1</real></dict></plist>",
+         {0, 0, 0, 1}},
+        {"colour as text",
+         header + "<key>open</key><string>1</string><key>r</key><string> "
+                  "0.25px</string><key>a</key><string>1</string></dict></plist>",
+         {0.25, 0, 0, 1}},
         {"OpenStep form", "{ open = 1; r = 0.5; b = 1; a = 1; }", {0.5, 0, 1, 1}},
     };
     for (const Case& c : cases) {

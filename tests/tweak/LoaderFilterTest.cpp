@@ -21,10 +21,16 @@ TEST(LoaderFilter, OpensALibraryOnlyWhenItsFilterMatchesTheHost) {
         {"this executable", "{ Filter = { Executables = ( \"kt8-host\" ); }; }", true},
         {"another executable", "{ Filter = { Executables = ( \"SpringBoard\" ); }; }", false},
         {"a class the host has", "{ Filter = { Classes = ( \"UIKBRenderConfig\" ); }; }", true},
-        {"all kinds must match", "{ Filter = { Bundles = ( \"com.apple.UIKit\" ); Executables = ( \"SpringBoard\" ); }; }", false},
-        {"any kind may match", "{ Filter = { Mode = Any; Bundles = ( \"com.apple.UIKit\" ); Executables = ( \"SpringBoard\" ); }; }", true},
+        {"all kinds must match",
+         "{ Filter = { Bundles = ( \"com.apple.UIKit\" ); Executables = ( \"SpringBoard\" ); }; }", false},
+        {"any kind may match",
+         "{ Filter = { Mode = Any; Bundles = ( \"com.apple.UIKit\" ); Executables = ( \"SpringBoard\" ); }; }", true},
         {"damaged filter list", "{ Filter = { Bundles = ( ", false},
-        {"XML filter list", "<plist version=\"1.0\"><dict><key>Filter</key><dict><key>Bundles</key><array><string>com.apple.UIKit</string></array></dict></dict></plist>", true},
+        {"XML filter list",
+         "<plist "
+         "version=\"1.0\"><dict><key>Filter</key><dict><key>Bundles</key><array><string>com.apple.UIKit</string></"
+         "array></dict></dict></plist>",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,7 +4,8 @@
 
 namespace kt8::artwork {
 
-bool writeDrawing(const std::filesystem::path& file, double side, int scale, const std::function<void(cairo_t*)>& drawing) {
+bool writeDrawing(const std::filesystem::path& file, double side, int scale,
+                  const std::function<void(cairo_t*)>& drawing) {
     const int pixels = static_cast<int>(std::lround(side * scale));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels);
     cairo_t* cr = cairo_create(surface);

@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
         void (*draw)(cairo_t*, bool);
         bool filled;
     };
-    const Picture pictures[] = {{"xz_tsb", colourTab, false}, {"wxz_tsb", colourTab, true},
-                                {"xz_pic", pictureTab, false}, {"wxz_pic", pictureTab, true}};
+    const Picture pictures[] = {{"xz_tsb", colourTab, false},
+                                {"wxz_tsb", colourTab, true},
+                                {"xz_pic", pictureTab, false},
+                                {"wxz_pic", pictureTab, true}};
     for (const Picture& p : pictures) {
         for (int scale : {1, 2}) {
             const std::string name = std::string(p.name) + (scale == 2 ? "@2x" : "") + ".png";

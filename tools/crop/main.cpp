@@ -46,12 +46,18 @@ std::optional<Request> parse(kt8::cli::Arguments& args) {
         if (!value) return std::nullopt;
         const auto one = kt8::cli::parseNumberList(*value, 1);
         const auto two = kt8::cli::parseNumberList(*value, 2);
-        if (word == "--out") request.out = *value;
-        else if (word == "--scale" && one && (*one)[0] > 0) request.scale = CGFloat((*one)[0]);
-        else if (word == "--rotate" && one) request.rotation = CGFloat((*one)[0]);
-        else if (word == "--pan" && two) request.pan = CGPointMake(CGFloat((*two)[0]), CGFloat((*two)[1]));
-        else if (word == "--model" && kt8::deviceModelNamed(*value)) request.model = *kt8::deviceModelNamed(*value);
-        else return std::nullopt;
+        if (word == "--out")
+            request.out = *value;
+        else if (word == "--scale" && one && (*one)[0] > 0)
+            request.scale = CGFloat((*one)[0]);
+        else if (word == "--rotate" && one)
+            request.rotation = CGFloat((*one)[0]);
+        else if (word == "--pan" && two)
+            request.pan = CGPointMake(CGFloat((*two)[0]), CGFloat((*two)[1]));
+        else if (word == "--model" && kt8::deviceModelNamed(*value))
+            request.model = *kt8::deviceModelNamed(*value);
+        else
+            return std::nullopt;
     }
     if (request.photo.empty() || request.out.empty()) return std::nullopt;
     return request;
@@ -98,15 +104,18 @@ std::string whyNotPicked(const fs::path& photo) {
 int crop(const Request& request) {
     // Device paths are host paths here: the photo and the output live on the host.
     kt8::setDeviceRoot("/");
-    const Ref<IMageSelecetViewController> screen = adopt(IMageSelecetViewController::alloc()->initWithNibName(nil, nil));
+    const Ref<IMageSelecetViewController> screen =
+        adopt(IMageSelecetViewController::alloc()->initWithNibName(nil, nil));
     const CGFloat width = kt8::traitsOf(request.model).screen.width;
-    const Ref<ImageCropperView> cropView = adopt(ImageCropperView::alloc()->initWithFrame(CGRectMake(0, 130, width, 270)));
+    const Ref<ImageCropperView> cropView =
+        adopt(ImageCropperView::alloc()->initWithFrame(CGRectMake(0, 130, width, 270)));
     cropView->reset();
     {
         // The picker hands the photo over in an event of its own: the photo as read goes with
         // that event's pool, once its upright copy is in the crop view.
         NSAutoreleasePool pool;
-        UIImage* picked = UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(fs::absolute(request.photo).string()));
+        UIImage* picked =
+            UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(fs::absolute(request.photo).string()));
         if (!picked) return kt8::cli::fail(request.photo.string() + " " + whyNotPicked(request.photo));
         cropView->setImage(screen->fixOrientation(picked));
     }
@@ -118,7 +127,8 @@ int crop(const Request& request) {
     NSData* png = UIImagePNGRepresentation(cropped);
     std::string error;
     if (!png || !png->writeToFile(NSString::stringWithUTF8String(fs::absolute(request.out).string()), &error))
-        return kt8::cli::fail("cannot write " + request.out.string() + (png ? ": " + error : ": it could not be encoded"));
+        return kt8::cli::fail("cannot write " + request.out.string() +
+                              (png ? ": " + error : ": it could not be encoded"));
     return 0;
 }
 

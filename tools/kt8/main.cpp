@@ -67,12 +67,17 @@ int deviceCreate(kt8::cli::Arguments& args) {
         }
         auto value = args.valueOf(option);
         if (!value) return 2;
-        if (option == "--arch" && (*value == "32" || *value == "64")) info.dataModel = std::stoi(*value);
-        else if (option == "--model" && kt8::deviceModelNamed(*value)) info.model = *kt8::deviceModelNamed(*value);
-        else return kt8::cli::fail("bad option " + option + " " + *value);
+        if (option == "--arch" && (*value == "32" || *value == "64"))
+            info.dataModel = std::stoi(*value);
+        else if (option == "--model" && kt8::deviceModelNamed(*value))
+            info.model = *kt8::deviceModelNamed(*value);
+        else
+            return kt8::cli::fail("bad option " + option + " " + *value);
     }
-    if (const auto created = kt8::createDevice(root, info, installSources(), photos); !created) return kt8::cli::fail(created.error());
-    std::cout << "device laid out at " << root.string() << " (" << kt8::traitsOf(info.model).name << ", " << info.dataModel << "-bit)\n";
+    if (const auto created = kt8::createDevice(root, info, installSources(), photos); !created)
+        return kt8::cli::fail(created.error());
+    std::cout << "device laid out at " << root.string() << " (" << kt8::traitsOf(info.model).name << ", "
+              << info.dataModel << "-bit)\n";
     return 0;
 }
 
@@ -107,9 +112,11 @@ int host(kt8::cli::Arguments& args) {
     // The device's hook library is built for its own data model; a host of the other model
     // would read every CGFloat and BOOL of it wrongly.
     if (arch && std::stoi(*arch) != dataModel)
-        return kt8::cli::fail("the device at " + root->string() + " is " + std::to_string(dataModel) + "-bit; its keyboard host is " +
-                              std::to_string(dataModel) + "-bit (--arch " + std::to_string(dataModel) + ", or leave --arch out)");
-    const fs::path program = kt8::cli::buildLibFolder().parent_path() / "bin" / ("kt8-host" + std::to_string(dataModel));
+        return kt8::cli::fail("the device at " + root->string() + " is " + std::to_string(dataModel) +
+                              "-bit; its keyboard host is " + std::to_string(dataModel) + "-bit (--arch " +
+                              std::to_string(dataModel) + ", or leave --arch out)");
+    const fs::path program =
+        kt8::cli::buildLibFolder().parent_path() / "bin" / ("kt8-host" + std::to_string(dataModel));
     std::vector<std::string> hostArgs = {"--device", root->string()};
     hostArgs.insert(hostArgs.end(), passOn.begin(), passOn.end());
     return replaceWith(program, std::move(hostArgs));
@@ -158,10 +165,10 @@ std::optional<DeviceOptions> deviceOptions(kt8::cli::Arguments& args) {
     DeviceOptions options;
     while (!args.empty()) {
         const std::string option = args.take();
-        std::optional<std::string>* slot = option == "--device" ? &options.device
-                                         : option == "--model"  ? &options.model
-                                         : option == "--script" ? &options.script
-                                                                : nullptr;
+        std::optional<std::string>* slot = option == "--device"   ? &options.device
+                                           : option == "--model"  ? &options.model
+                                           : option == "--script" ? &options.script
+                                                                  : nullptr;
         if (!slot) {
             kt8::cli::fail("unknown option " + option);
             return std::nullopt;
@@ -193,10 +200,13 @@ int tour(const DeviceOptions& options) {
     const fs::path device = fs::path(folder) / "device";
     kt8::DeviceInfo info;
     if (options.model) info.model = *kt8::deviceModelNamed(*options.model);
-    if (const auto created = kt8::createDevice(device, info, installSources()); !created) return kt8::cli::fail(created.error());
+    if (const auto created = kt8::createDevice(device, info, installSources()); !created)
+        return kt8::cli::fail(created.error());
     DeviceOptions played = options;
     played.script = (kt8::cli::buildLibFolder().parent_path() / "bin" / "tour.kt8script").string();
-    std::cout << "no display: playing the tour " << *played.script << " on a device of its own\nscreenshots: " << folder << "\n" << std::flush;
+    std::cout << "no display: playing the tour " << *played.script << " on a device of its own\nscreenshots: " << folder
+              << "\n"
+              << std::flush;
     return startDevice(device, played);
 }
 

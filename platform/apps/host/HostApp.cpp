@@ -15,7 +15,8 @@ namespace kt8 {
 HostApp::HostApp(const HostOptions& options) : traits_(traitsOf(options.model)) {
     setDeviceRoot(options.device);
     loadKeyboardFramework(traits_.keyboard, options.absentClasses);
-    const HostIdentity identity{"kt8-host", {"com.keytint8.host", "com.apple.UIKit", "com.apple.Foundation", "com.apple.CoreGraphics"}};
+    const HostIdentity identity{
+        "kt8-host", {"com.keytint8.host", "com.apple.UIKit", "com.apple.Foundation", "com.apple.CoreGraphics"}};
     libraries_ = loadSubstrateLibraries(identity);
 }
 
@@ -48,9 +49,11 @@ Result<std::string> HostApp::build(const BuildRequest& request) {
         if (!log.empty()) log += ',';
         log += jsonString(line);
     }
-    return "{\"orientation\":" + std::to_string(keyboard.orientation) + ",\"keyboardSize\":[" + jsonNumber(keyboard.size.width) +
-           "," + jsonNumber(keyboard.size.height) + "],\"lightKeyboard\":" + (keyboard.lightKeyboard ? "true" : "false") +
-           ",\"GlobalisSwitch\":" + globalisSwitchJSON() + ",\"log\":[" + log + "],\"backdrop\":" + viewTreeJSON(keyboard.backdrop.get()) + "}";
+    return "{\"orientation\":" + std::to_string(keyboard.orientation) + ",\"keyboardSize\":[" +
+           jsonNumber(keyboard.size.width) + "," + jsonNumber(keyboard.size.height) +
+           "],\"lightKeyboard\":" + (keyboard.lightKeyboard ? "true" : "false") +
+           ",\"GlobalisSwitch\":" + globalisSwitchJSON() + ",\"log\":[" + log +
+           "],\"backdrop\":" + viewTreeJSON(keyboard.backdrop.get()) + "}";
 }
 
 }  // namespace kt8

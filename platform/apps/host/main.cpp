@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
     const auto info = kt8::readDeviceInfo(options.device);
     if (!info) return kt8::cli::fail("no device at " + options.device.string());
     if (info->dataModel != KT8_DATA_MODEL)
-        return kt8::cli::fail("the device at " + options.device.string() + " is " + std::to_string(info->dataModel) + "-bit and this host is " +
-                              std::to_string(KT8_DATA_MODEL) + "-bit: start kt8-host" + std::to_string(info->dataModel));
+        return kt8::cli::fail("the device at " + options.device.string() + " is " + std::to_string(info->dataModel) +
+                              "-bit and this host is " + std::to_string(KT8_DATA_MODEL) + "-bit: start kt8-host" +
+                              std::to_string(info->dataModel));
     options.model = info->model;
 
     kt8::HostApp app(options);

@@ -15,8 +15,8 @@ void NotesViewController::loadView() {
 
 void NotesViewController::viewDidLoad() {
     setTitle("Notes"_ns);
-    const Ref<UIBarButtonItem> done =
-        adopt(UIBarButtonItem::alloc()->initWithTitle("Done"_ns, UIBarButtonItemStyleDone, this, sel_registerName("done:")));
+    const Ref<UIBarButtonItem> done = adopt(
+        UIBarButtonItem::alloc()->initWithTitle("Done"_ns, UIBarButtonItemStyleDone, this, sel_registerName("done:")));
     navigationItem()->setRightBarButtonItem(done.get());
 }
 

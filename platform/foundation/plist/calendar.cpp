@@ -68,8 +68,8 @@ std::optional<Date> parseIsoDate(std::string_view text) {
     }
     const std::int64_t year = field(text, 0, 4), month = field(text, 5, 2), day = field(text, 8, 2);
     const std::int64_t hour = field(text, 11, 2), minute = field(text, 14, 2), second = field(text, 17, 2);
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour < 0 ||
-        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59) {
         return std::nullopt;
     }
     const std::int64_t days = daysFromCivil(year, month, day) - referenceDay;

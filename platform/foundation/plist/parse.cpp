@@ -29,8 +29,8 @@ bool isHexOrSpace(std::uint8_t c) {
 // Both the XML form and OpenStep data ("<0fab 12>") open with '<'; only XML has markup in it.
 bool looksLikeXml(std::span<const std::uint8_t> bytes) {
     // UTF-16 is either marked, or shows a zero byte beside the opening '<'.
-    if (bytes.size() >= 2 && (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF") || bytes[0] == 0 ||
-                              bytes[1] == 0)) {
+    if (bytes.size() >= 2 &&
+        (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF") || bytes[0] == 0 || bytes[1] == 0)) {
         return true;
     }
     if (startsWith(bytes, "\xEF\xBB\xBF")) bytes = bytes.subspan(3);

@@ -85,13 +85,13 @@ private:
 
     static std::size_t elementSize(std::uint8_t kind, std::size_t refSize) {
         switch (kind) {
-            case DataKind:
-            case AsciiString: return 1;
-            case Utf16String: return 2;
-            case ArrayKind:
-            case SetKind: return refSize;
-            case DictionaryKind: return 2 * refSize;
-            default: return 0;
+        case DataKind:
+        case AsciiString: return 1;
+        case Utf16String: return 2;
+        case ArrayKind:
+        case SetKind: return refSize;
+        case DictionaryKind: return 2 * refSize;
+        default: return 0;
         }
     }
 
@@ -131,28 +131,28 @@ private:
         const auto object = objectAt(ref);
         if (!object || !budget_.takeObject()) return std::nullopt;
         switch (object->kind) {
-            case Simple:
-                if (object->info == 0x8) return Value(false);
-                if (object->info == 0x9) return Value(true);
-                return std::nullopt;
-            case IntegerKind: return integer(*object);
-            case RealKind: return real(*object);
-            case DateKind: return date(*object);
-            case DataKind: {
-                if (!takePayload(object->count)) return std::nullopt;
-                const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(object->payload);
-                return Value(Data(begin, begin + static_cast<std::ptrdiff_t>(object->count)));
-            }
-            case AsciiString:
-            case Utf16String: {
-                auto text = string(*object);
-                if (!text) return std::nullopt;
-                return Value(std::move(*text));
-            }
-            case ArrayKind:
-            case SetKind:
-            case DictionaryKind: return container(ref, *object, depth + 1);
-            default: return std::nullopt;
+        case Simple:
+            if (object->info == 0x8) return Value(false);
+            if (object->info == 0x9) return Value(true);
+            return std::nullopt;
+        case IntegerKind: return integer(*object);
+        case RealKind: return real(*object);
+        case DateKind: return date(*object);
+        case DataKind: {
+            if (!takePayload(object->count)) return std::nullopt;
+            const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(object->payload);
+            return Value(Data(begin, begin + static_cast<std::ptrdiff_t>(object->count)));
+        }
+        case AsciiString:
+        case Utf16String: {
+            auto text = string(*object);
+            if (!text) return std::nullopt;
+            return Value(std::move(*text));
+        }
+        case ArrayKind:
+        case SetKind:
+        case DictionaryKind: return container(ref, *object, depth + 1);
+        default: return std::nullopt;
         }
     }
 
@@ -174,9 +174,11 @@ private:
 
     std::optional<Value> real(const Object& object) const {
         if (object.info == 2 && fits(object.payload, 4)) {
-            return Value(static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(object.payload, 4)))));
+            return Value(
+                static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(object.payload, 4)))));
         }
-        if (object.info == 3 && fits(object.payload, 8)) return Value(std::bit_cast<double>(bigEndian(object.payload, 8)));
+        if (object.info == 3 && fits(object.payload, 8))
+            return Value(std::bit_cast<double>(bigEndian(object.payload, 8)));
         return std::nullopt;
     }
 

@@ -67,14 +67,14 @@ private:
     std::optional<Value> value(std::size_t depth) {
         if (!skipSpace() || atEnd() || !budget_.takeObject()) return std::nullopt;
         switch (peek()) {
-            case '{': return dictionary(depth + 1);
-            case '(': return array(depth + 1);
-            case '<': return data();
-            default: {
-                auto text = string();
-                if (!text) return std::nullopt;
-                return Value(std::move(*text));
-            }
+        case '{': return dictionary(depth + 1);
+        case '(': return array(depth + 1);
+        case '<': return data();
+        default: {
+            auto text = string();
+            if (!text) return std::nullopt;
+            return Value(std::move(*text));
+        }
         }
     }
 
@@ -176,15 +176,15 @@ private:
         }
         ++position_;
         switch (c) {
-            case 'a': out.push_back('\a'); return true;
-            case 'b': out.push_back('\b'); return true;
-            case 'f': out.push_back('\f'); return true;
-            case 'n': out.push_back('\n'); return true;
-            case 'r': out.push_back('\r'); return true;
-            case 't': out.push_back('\t'); return true;
-            case 'v': out.push_back('\v'); return true;
-            case 'U': return unicodeEscape(out);
-            default: out.push_back(c); return true;
+        case 'a': out.push_back('\a'); return true;
+        case 'b': out.push_back('\b'); return true;
+        case 'f': out.push_back('\f'); return true;
+        case 'n': out.push_back('\n'); return true;
+        case 'r': out.push_back('\r'); return true;
+        case 't': out.push_back('\t'); return true;
+        case 'v': out.push_back('\v'); return true;
+        case 'U': return unicodeEscape(out);
+        default: out.push_back(c); return true;
         }
     }
 

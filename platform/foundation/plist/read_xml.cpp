@@ -23,12 +23,20 @@ enum class Element { Plist, Dict, Array, Key, String, Integer, Real, True, False
 
 std::optional<Element> elementNamed(std::string_view name) {
     static constexpr std::array<std::pair<std::string_view, Element>, 11> names{{
-        {"plist", Element::Plist},   {"dict", Element::Dict},       {"array", Element::Array},
-        {"key", Element::Key},       {"string", Element::String},   {"integer", Element::Integer},
-        {"real", Element::Real},     {"true", Element::True},       {"false", Element::False},
-        {"date", Element::Date},     {"data", Element::Data},
+        {"plist", Element::Plist},
+        {"dict", Element::Dict},
+        {"array", Element::Array},
+        {"key", Element::Key},
+        {"string", Element::String},
+        {"integer", Element::Integer},
+        {"real", Element::Real},
+        {"true", Element::True},
+        {"false", Element::False},
+        {"date", Element::Date},
+        {"data", Element::Data},
     }};
-    const auto found = std::find_if(names.begin(), names.end(), [name](const auto& entry) { return entry.first == name; });
+    const auto found =
+        std::find_if(names.begin(), names.end(), [name](const auto& entry) { return entry.first == name; });
     if (found == names.end()) return std::nullopt;
     return found->second;
 }
@@ -47,14 +55,14 @@ std::optional<Value> leafValue(Element element, const std::string& text) {
         return Value(*parsed);
     };
     switch (element) {
-        case Element::String: return Value(text);
-        case Element::Integer: return wrap(parseInteger(text));
-        case Element::Real: return wrap(parseReal(text));
-        case Element::True: return Value(true);
-        case Element::False: return Value(false);
-        case Element::Date: return wrap(parseIsoDate(trimXmlSpace(text)));
-        case Element::Data: return wrap(decodeBase64(text));
-        default: return std::nullopt;
+    case Element::String: return Value(text);
+    case Element::Integer: return wrap(parseInteger(text));
+    case Element::Real: return wrap(parseReal(text));
+    case Element::True: return Value(true);
+    case Element::False: return Value(false);
+    case Element::Date: return wrap(parseIsoDate(trimXmlSpace(text)));
+    case Element::Data: return wrap(decodeBase64(text));
+    default: return std::nullopt;
     }
 }
 
@@ -138,9 +146,9 @@ private:
         const Frame& parent = stack_.back();
         if (!holdsChildren(parent.element) || child == Element::Plist) return false;
         switch (parent.element) {
-            case Element::Plist: return child != Element::Key && !parent.hasValue;
-            case Element::Dict: return (child == Element::Key) != parent.key.has_value();
-            default: return child != Element::Key;
+        case Element::Plist: return child != Element::Key && !parent.hasValue;
+        case Element::Dict: return (child == Element::Key) != parent.key.has_value();
+        default: return child != Element::Key;
         }
     }
 
@@ -177,22 +185,20 @@ private:
         stack_.pop_back();
         if (isContainer(frame.element)) --openContainers_;
         switch (frame.element) {
-            case Element::Plist:
-                if (!frame.hasValue) return fail();
-                root_ = std::move(frame.value);
-                return;
-            case Element::Key:
-                stack_.back().key = std::move(frame.text);
-                return;
-            case Element::Dict:
-                if (frame.key) return fail();
-                return attach(std::move(frame.value));
-            case Element::Array: return attach(std::move(frame.value));
-            default: {
-                auto value = leafValue(frame.element, frame.text);
-                if (!value) return fail();
-                return attach(std::move(*value));
-            }
+        case Element::Plist:
+            if (!frame.hasValue) return fail();
+            root_ = std::move(frame.value);
+            return;
+        case Element::Key: stack_.back().key = std::move(frame.text); return;
+        case Element::Dict:
+            if (frame.key) return fail();
+            return attach(std::move(frame.value));
+        case Element::Array: return attach(std::move(frame.value));
+        default: {
+            auto value = leafValue(frame.element, frame.text);
+            if (!value) return fail();
+            return attach(std::move(*value));
+        }
         }
     }
 
@@ -209,7 +215,8 @@ private:
             array->push_back(std::move(value));
         } else {
             // A key given twice would leave one of its values silently dropped.
-            const bool inserted = parent.value.get<Dictionary>()->emplace(std::move(*parent.key), std::move(value)).second;
+            const bool inserted =
+                parent.value.get<Dictionary>()->emplace(std::move(*parent.key), std::move(value)).second;
             parent.key.reset();
             if (!inserted) fail();
         }

@@ -22,9 +22,7 @@ std::optional<std::uint64_t> Integer::asUnsigned() const {
     return bits_;
 }
 
-bool operator==(const Date& a, const Date& b) {
-    return sameReal(a.secondsSinceReference, b.secondsSinceReference);
-}
+bool operator==(const Date& a, const Date& b) { return sameReal(a.secondsSinceReference, b.secondsSinceReference); }
 
 const Value* Value::find(std::string_view key) const {
     const auto* dictionary = get<Dictionary>();

@@ -17,8 +17,7 @@ namespace plist {
 class Integer {
 public:
     constexpr Integer() = default;
-    constexpr Integer(std::int64_t value)
-        : bits_(static_cast<std::uint64_t>(value)), negative_(value < 0) {}
+    constexpr Integer(std::int64_t value) : bits_(static_cast<std::uint64_t>(value)), negative_(value < 0) {}
     static constexpr Integer fromUnsigned(std::uint64_t value) {
         Integer result;
         result.bits_ = value;
@@ -64,8 +63,7 @@ public:
     Value(const char* value) : storage_(std::string(value)) {}
     Value(Integer value) : storage_(value) {}
     template <typename T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    Value(T value)
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Value(T value)
         : storage_(std::is_signed_v<T> ? Integer(static_cast<std::int64_t>(value))
                                        : Integer::fromUnsigned(static_cast<std::uint64_t>(value))) {}
     Value(double value) : storage_(value) {}
@@ -76,12 +74,18 @@ public:
     Type type() const { return static_cast<Type>(storage_.index()); }
 
     template <typename T>
-    bool holds() const { return std::holds_alternative<T>(storage_); }
+    bool holds() const {
+        return std::holds_alternative<T>(storage_);
+    }
     // nullptr when the value is of another type.
     template <typename T>
-    const T* get() const { return std::get_if<T>(&storage_); }
+    const T* get() const {
+        return std::get_if<T>(&storage_);
+    }
     template <typename T>
-    T* get() { return std::get_if<T>(&storage_); }
+    T* get() {
+        return std::get_if<T>(&storage_);
+    }
 
     // The value under `key` when this is a dictionary that has it.
     const Value* find(std::string_view key) const;

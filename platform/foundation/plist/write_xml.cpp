@@ -18,10 +18,11 @@ namespace {
 class XmlWriter {
 public:
     std::string finish(const Value& root) {
-        out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                "<plist version=\"1.0\">\n";
+        out_ +=
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+            "<plist version=\"1.0\">\n";
         write(root, 0);
         out_ += "</plist>\n";
         return std::move(out_);
@@ -100,15 +101,15 @@ private:
                 continue;
             }
             switch (const char32_t c = decoded->codePoint) {
-                case '&': out += "&amp;"; break;
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                default:
-                    if (c == '\r' || detail::xmlForbids(c)) {
-                        out.append("&#").append(std::to_string(static_cast<std::uint32_t>(c))).push_back(';');
-                    } else {
-                        out.append(text.substr(at, decoded->length));
-                    }
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default:
+                if (c == '\r' || detail::xmlForbids(c)) {
+                    out.append("&#").append(std::to_string(static_cast<std::uint32_t>(c))).push_back(';');
+                } else {
+                    out.append(text.substr(at, decoded->length));
+                }
             }
             at += decoded->length;
         }

@@ -47,7 +47,8 @@ TEST_F(Alert, AShownAlertOutlivesItsCreatorsReleaseUntilOkIsTapped) {
 
 TEST_F(Alert, ButtonsAreIndexedCancelFirstAndTellTheDelegate) {
     RecordingDelegate delegate;
-    const Ref<UIAlertView> alert = adopt(UIAlertView::alloc()->initWithTitle("Title"_ns, "Body"_ns, &delegate, "Cancel"_ns, "Retry"_ns));
+    const Ref<UIAlertView> alert =
+        adopt(UIAlertView::alloc()->initWithTitle("Title"_ns, "Body"_ns, &delegate, "Cancel"_ns, "Retry"_ns));
     EXPECT_EQ(alert->numberOfButtons(), 2);
     EXPECT_EQ(alert->cancelButtonIndex(), 0);
     EXPECT_EQ(alert->buttonTitleAtIndex(1)->string(), "Retry");

@@ -16,8 +16,8 @@ protected:
     void SetUp() override {
         previousRoot_ = kt8::deviceRoot();
         root_ = std::filesystem::temp_directory_path() /
-                ("kt8-image-named-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                 std::to_string(KT8_DATA_MODEL));
+                ("kt8-image-named-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + std::to_string(KT8_DATA_MODEL));
         std::filesystem::remove_all(root_);
         kt8::setDeviceRoot(root_);
         NSBundle::setMainBundlePath("/Applications/Test.app");
@@ -35,7 +35,8 @@ protected:
         std::filesystem::create_directories(file.parent_path());
         const auto bitmap = kt8::gfx::Bitmap::create(side, side);
         const std::vector<std::uint8_t> bytes = kt8::gfx::encodePNG(*bitmap);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
 private:

@@ -26,7 +26,9 @@ kt8::gfx::Bitmap texturedPicture(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int edge = x > width / 3 ? 120 : 0;
-            const auto level = [&](int base) { return std::uint8_t(std::clamp(base + int(random() % 61) - 30, 0, 255)); };
+            const auto level = [&](int base) {
+                return std::uint8_t(std::clamp(base + int(random() % 61) - 30, 0, 255));
+            };
             bitmap.setPixel(x, y, {level(x * 200 / width + 20), level(edge + 40), level(y * 200 / height + 20), 255});
         }
     return bitmap;

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Label, SingleLineLabelsNeverWrap) {
-    EXPECT_EQ(labelWith("word word word", 1)->linesForWidth(widthOf("word")), std::vector<std::string>{"word word word"});
+    EXPECT_EQ(labelWith("word word word", 1)->linesForWidth(widthOf("word")),
+              std::vector<std::string>{"word word word"});
 }
 
 TEST(Label, ClosingPunctuationNeverStartsALine) {

@@ -24,7 +24,8 @@ class Navigation : public controls_test::WindowTest {
 protected:
     // A navigation controller as the window's root, its screen's view built.
     Ref<UINavigationController> rootedNavigation(UIViewController* screen, BOOL translucent) {
-        Ref<UINavigationController> navigation = adopt(UINavigationController::alloc()->initWithRootViewController(screen));
+        Ref<UINavigationController> navigation =
+            adopt(UINavigationController::alloc()->initWithRootViewController(screen));
         navigation->navigationBar()->setTranslucent(translucent);
         window()->setRootViewController(navigation.get());
         UIApplication::sharedApplication()->runPendingWork();
@@ -161,7 +162,8 @@ TEST(NavigationBarOwnership, ABarOutlivingItsControllerForgetsIt) {
         const Ref<CountingScreen> first = adopt(CountingScreen::alloc()), second = adopt(CountingScreen::alloc());
         first->initWithNibName(nil, nil);
         second->initWithNibName(nil, nil);
-        const Ref<UINavigationController> navigation = adopt(UINavigationController::alloc()->initWithRootViewController(first.get()));
+        const Ref<UINavigationController> navigation =
+            adopt(UINavigationController::alloc()->initWithRootViewController(first.get()));
         navigation->pushViewController(second.get(), NO);
         bar = navigation->navigationBar();
         ASSERT_EQ(bar->delegate(), navigation.get());

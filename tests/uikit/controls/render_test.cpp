@@ -68,17 +68,20 @@ TEST_F(Rendering, TheBarsShowTheirColoursAndTheSelectedTabItsTint) {
     EXPECT_EQ(count(bitmap, CGRectMake(second.origin.x, 519 + 34, second.size.width, 15), bluish), 0);
     EXPECT_GT(count(bitmap, CGRectMake(second.origin.x, 519 + 34, second.size.width, 15), darkish), 10);
     // The bar's title and its red "Save" button draw.
-    EXPECT_GT(count(bitmap, app.colourNavigation->navigationBar()->titleLabel()->convertRect(
-                                app.colourNavigation->navigationBar()->titleLabel()->bounds(), nullptr),
+    EXPECT_GT(count(bitmap,
+                    app.colourNavigation->navigationBar()->titleLabel()->convertRect(
+                        app.colourNavigation->navigationBar()->titleLabel()->bounds(), nullptr),
                     darkish),
               20);
     const UIView* save = findLabelled(window(), "Save");
-    EXPECT_GT(count(bitmap, save->convertRect(save->bounds(), nullptr), [](RGBA8 p) { return p.r > 200 && p.b < 150; }), 20);
+    EXPECT_GT(count(bitmap, save->convertRect(save->bounds(), nullptr), [](RGBA8 p) { return p.r > 200 && p.b < 150; }),
+              20);
 }
 
 TEST_F(Rendering, AnAlertDimsTheWindowAndDrawsItsCjkMessage) {
     SettingsLikeApp app(window());
-    UIAlertView* alert = UIAlertView::alloc()->initWithTitle("Save Success"_ns, "请重新打开应用「设置」以使更改生效"_ns, nil, "OK"_ns);
+    UIAlertView* alert =
+        UIAlertView::alloc()->initWithTitle("Save Success"_ns, "请重新打开应用「设置」以使更改生效"_ns, nil, "OK"_ns);
     alert->show();
     alert->release();
     const Bitmap bitmap = frame();
@@ -89,7 +92,8 @@ TEST_F(Rendering, AnAlertDimsTheWindowAndDrawsItsCjkMessage) {
     EXPECT_TRUE(near(at(bitmap, CGRectGetMidX(box), box.origin.y + 3), 255, 255, 255));
     UIView* message = nullptr;
     for (const Ref<UIView>& child : alert->subviews())
-        if (auto* label = dynamic_cast<UILabel*>(child.get()); label && label->text() && label->text()->isEqualToString(alert->message()))
+        if (auto* label = dynamic_cast<UILabel*>(child.get());
+            label && label->text() && label->text()->isEqualToString(alert->message()))
             message = label;
     ASSERT_NE(message, nullptr);
     EXPECT_GT(count(bitmap, message->convertRect(message->bounds(), nullptr), darkish), 100);
@@ -138,9 +142,9 @@ TEST_F(Rendering, AScrollViewShowsItsContentFromTheOffsetAndNothingOutsideItself
         CGFloat offset, y;
         int r, g, b;
     } probes[] = {
-        {0, 110, 255, 0, 0},      {0, 290, 0, 0, 255},    {0, 310, 255, 255, 255},
-        {150, 90, 255, 255, 255}, {150, 110, 0, 0, 255},  {150, 290, 0, 255, 0},   {150, 310, 255, 255, 255},
-        {400, 110, 0, 255, 0},    {400, 299, 0, 255, 0},
+        {0, 110, 255, 0, 0},       {0, 290, 0, 0, 255},   {0, 310, 255, 255, 255},
+        {150, 90, 255, 255, 255},  {150, 110, 0, 0, 255}, {150, 290, 0, 255, 0},
+        {150, 310, 255, 255, 255}, {400, 110, 0, 255, 0}, {400, 299, 0, 255, 0},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(::testing::Message() << "offset " << p.offset << ", window y " << p.y);

@@ -31,8 +31,7 @@ void BarScreen::toggle(NSObject*) {
 }
 
 SettingsLikeApp::SettingsLikeApp(UIWindow* window)
-    : tabs(adopt(UITabBarController::alloc()->init())),
-      colour(adopt(BarScreen::alloc())),
+    : tabs(adopt(UITabBarController::alloc()->init())), colour(adopt(BarScreen::alloc())),
       image(adopt(BarScreen::alloc())) {
     colour->initWithNibName(nil, nil);
     image->initWithNibName(nil, nil);
@@ -46,7 +45,8 @@ SettingsLikeApp::SettingsLikeApp(UIWindow* window)
     image->setTabBarItem(imageItem);
     colourItem->release();
     imageItem->release();
-    tabs->setViewControllers(NSArray::arrayWithObjects({Ref<NSObject>(colourNavigation.get()), Ref<NSObject>(imageNavigation.get())}));
+    tabs->setViewControllers(
+        NSArray::arrayWithObjects({Ref<NSObject>(colourNavigation.get()), Ref<NSObject>(imageNavigation.get())}));
     window->setRootViewController(tabs.get());
     window->setBackgroundColor(UIColor::whiteColor());
     window->makeKeyAndVisible();

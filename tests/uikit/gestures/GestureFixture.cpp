@@ -46,9 +46,12 @@ void GestureTest::SetUp() {
     log = adopt(GestureLog::alloc());
     log->reference = cropView.get();
     SEL handle = sel_registerName("handle:");
-    rotationRecognizer = adopt(static_cast<UIRotationGestureRecognizer*>(UIRotationGestureRecognizer::alloc()->initWithTarget(log.get(), handle)));
-    pinchRecognizer = adopt(static_cast<UIPinchGestureRecognizer*>(UIPinchGestureRecognizer::alloc()->initWithTarget(log.get(), handle)));
-    panRecognizer = adopt(static_cast<UIPanGestureRecognizer*>(UIPanGestureRecognizer::alloc()->initWithTarget(log.get(), handle)));
+    rotationRecognizer = adopt(static_cast<UIRotationGestureRecognizer*>(
+        UIRotationGestureRecognizer::alloc()->initWithTarget(log.get(), handle)));
+    pinchRecognizer = adopt(
+        static_cast<UIPinchGestureRecognizer*>(UIPinchGestureRecognizer::alloc()->initWithTarget(log.get(), handle)));
+    panRecognizer =
+        adopt(static_cast<UIPanGestureRecognizer*>(UIPanGestureRecognizer::alloc()->initWithTarget(log.get(), handle)));
     panRecognizer->setMinimumNumberOfTouches(1);
     panRecognizer->setMaximumNumberOfTouches(1);
     imageView->addGestureRecognizer(rotationRecognizer);

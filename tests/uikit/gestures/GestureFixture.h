@@ -46,7 +46,9 @@ protected:
     static void down(int finger, CGPoint p) { UIApplication::sharedApplication()->touch(finger, UITouchPhaseBegan, p); }
     static void move(int finger, CGPoint p) { UIApplication::sharedApplication()->touch(finger, UITouchPhaseMoved, p); }
     static void up(int finger, CGPoint p) { UIApplication::sharedApplication()->touch(finger, UITouchPhaseEnded, p); }
-    static void cancel(int finger, CGPoint p) { UIApplication::sharedApplication()->touch(finger, UITouchPhaseCancelled, p); }
+    static void cancel(int finger, CGPoint p) {
+        UIApplication::sharedApplication()->touch(finger, UITouchPhaseCancelled, p);
+    }
 
     // Finger 1 at `radius` from `centre` in the direction `angle`, finger 0 opposite it.
     struct Pose {

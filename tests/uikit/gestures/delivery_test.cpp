@@ -25,28 +25,32 @@ TEST_F(Delivery, ACancelledFingerCancelsTheGestureItIsPartOf) {
              move(0, CGPointMake(115, 150));
              cancel(0, CGPointMake(115, 150));
          },
-         panRecognizer, {1, 4}},
+         panRecognizer,
+         {1, 4}},
         {"pan not yet begun",
          [] {
              down(0, CGPointMake(100, 150));
              move(0, CGPointMake(105, 150));
              cancel(0, CGPointMake(105, 150));
          },
-         panRecognizer, {}},
+         panRecognizer,
+         {}},
         {"pinch, one finger cancelled",
          [this] {
              pinch(kCentre, 40, 1.5, 2, false);
              cancel(1, fingerAt(kCentre, {60, 0}, 1));
              up(0, fingerAt(kCentre, {60, 0}, 0));
          },
-         pinchRecognizer, {1, 2, 2, 2, 4}},
+         pinchRecognizer,
+         {1, 2, 2, 2, 4}},
         {"rotation, both cancelled",
          [this] {
              rotate(kCentre, 50, 0, 0.5, 2, false);
              cancel(0, fingerAt(kCentre, {50, 0.5}, 0));
              cancel(1, fingerAt(kCentre, {50, 0.5}, 1));
          },
-         rotationRecognizer, {1, 2, 2, 2, 4}},
+         rotationRecognizer,
+         {1, 2, 2, 2, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +95,8 @@ TEST_F(Delivery, ALiftedFingerLeavesRecognisersThatNoLongerHearTouches) {
     pinch(kCentre, 40, 1.5, 2, false);
     up(1, fingerAt(kCentre, {60, 0}, 1));
     EXPECT_EQ(rotationRecognizer->state(), UIGestureRecognizerStateFailed);
-    for (UIGestureRecognizer* r : {static_cast<UIGestureRecognizer*>(rotationRecognizer), static_cast<UIGestureRecognizer*>(pinchRecognizer)}) {
+    for (UIGestureRecognizer* r :
+         {static_cast<UIGestureRecognizer*>(rotationRecognizer), static_cast<UIGestureRecognizer*>(pinchRecognizer)}) {
         EXPECT_EQ(r->numberOfTouches(), 1u);
         EXPECT_EQ(r->locationInView(nullptr), fingerAt(kCentre, {60, 0}, 0));
     }
@@ -99,7 +104,8 @@ TEST_F(Delivery, ALiftedFingerLeavesRecognisersThatNoLongerHearTouches) {
 }
 
 TEST_F(Delivery, AViewLosesItsTouchesToARecogniserThatBegins) {
-    Ref<UIControl> control = adopt(static_cast<UIControl*>(UIControl::alloc()->initWithFrame(CGRectMake(0, 0, 100, 100))));
+    Ref<UIControl> control =
+        adopt(static_cast<UIControl*>(UIControl::alloc()->initWithFrame(CGRectMake(0, 0, 100, 100))));
     control->addTarget(log, sel_registerName("touchUpInside:"), UIControlEventTouchUpInside);
     control->addTarget(log, sel_registerName("touchCancel:"), UIControlEventTouchCancel);
     imageView->addSubview(control);  // on the screen at (60, 80)–(160, 180)

@@ -33,8 +33,8 @@ TEST(ScrollView, OffsetStaysWithinTheContent) {
         {"before the start", CGSizeMake(320, 1000), CGPointMake(0, 300), CGPointMake(-30, -50), CGPointZero},
         {"content that fits", CGSizeMake(200, 300), CGPointZero, CGPointMake(10, 100), CGPointZero},
         {"wider content", CGSizeMake(500, 1000), CGPointZero, CGPointMake(400, 700), CGPointMake(180, 600)},
-        {"not numbers", CGSizeMake(500, 1000), CGPointMake(40, 300), CGPointMake(kNaN, std::numeric_limits<CGFloat>::infinity()),
-         CGPointMake(40, 300)},
+        {"not numbers", CGSizeMake(500, 1000), CGPointMake(40, 300),
+         CGPointMake(kNaN, std::numeric_limits<CGFloat>::infinity()), CGPointMake(40, 300)},
         {"content of no real size", CGSizeMake(kNaN, -5), CGPointZero, CGPointMake(10, 10), CGPointZero},
     };
     for (const Case& c : cases) {

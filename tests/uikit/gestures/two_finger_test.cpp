@@ -32,7 +32,8 @@ TEST_F(TwoFingers, PinchBeginsAtAFewPercentAndEndsAtTheFingersRatio) {
         ASSERT_EQ(steps.size(), std::size_t(2 * c.steps - c.beganAtMove + 2));
         EXPECT_EQ(steps.front().state, UIGestureRecognizerStateBegan);
         EXPECT_NEAR(steps.front().scale, c.beganScale, kTolerance);
-        for (std::size_t i = 1; i + 1 < steps.size(); ++i) EXPECT_EQ(steps[i].state, UIGestureRecognizerStateChanged) << i;
+        for (std::size_t i = 1; i + 1 < steps.size(); ++i)
+            EXPECT_EQ(steps[i].state, UIGestureRecognizerStateChanged) << i;
         EXPECT_EQ(steps.back().state, UIGestureRecognizerStateEnded);
         EXPECT_NEAR(steps.back().scale, c.scale, kTolerance);
         EXPECT_TRUE(log->stepsOf(rotationRecognizer).empty());
@@ -77,7 +78,10 @@ TEST_F(TwoFingers, TheFirstToBeginTakesTheGestureAlone) {
         UIGestureRecognizer* loser;
     } cases[] = {
         {"spread, then turn", {{40, 0}, {44, 0}, {48, 0}, {48, 0.3}, {48, 0.6}}, pinchRecognizer, rotationRecognizer},
-        {"turn, then spread", {{40, 0}, {40, 0.3}, {40, 0.6}, {50, 0.6}, {60, 0.6}}, rotationRecognizer, pinchRecognizer},
+        {"turn, then spread",
+         {{40, 0}, {40, 0.3}, {40, 0.6}, {50, 0.6}, {60, 0.6}},
+         rotationRecognizer,
+         pinchRecognizer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

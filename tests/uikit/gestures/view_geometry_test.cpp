@@ -61,7 +61,8 @@ protected:
     void SetUp() override {
         window = adopt(static_cast<UIWindow*>(UIWindow::alloc()->initWithFrame(CGRectMake(0, 0, 320, 480))));
         parent = viewWithFrame(CGRectMake(60, 190, 200, 100));
-        parent->setTransform(CGAffineTransformScale(CGAffineTransformMakeRotation(CGFloat(std::numbers::pi / 2)), 0.5, 0.5));
+        parent->setTransform(
+            CGAffineTransformScale(CGAffineTransformMakeRotation(CGFloat(std::numbers::pi / 2)), 0.5, 0.5));
         child = viewWithFrame(CGRectMake(0, 0, 40, 20));
         collapsed = viewWithFrame(CGRectMake(100, 150, 120, 180));
         collapsed->setTransform(CGAffineTransformMakeScale(0, 1));
@@ -121,11 +122,16 @@ TEST(ViewGeometry, AutoresizingSharesTheChangeAmongFlexibleParts) {
         CGSize oldSize, newSize;
         CGRect frame, expected;
     } cases[] = {
-        {kFlexibleSize, CGSizeMake(300, 400), CGSizeMake(400, 600), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 200, 400)},
-        {kFlexibleSize, CGSizeMake(300, 400), CGSizeMake(250, 300), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 50, 100)},
-        {kFlexibleSizeAndFarMargins, CGSizeMake(210, 300), CGSizeMake(310, 440), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 150, 300)},
-        {kFlexibleSizeAndFarMargins, CGSizeMake(210, 300), CGSizeMake(110, 160), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 50, 100)},
-        {UIViewAutoresizingNone, CGSizeMake(210, 300), CGSizeMake(110, 160), CGRectMake(10, 20, 100, 200), CGRectMake(10, 20, 100, 200)},
+        {kFlexibleSize, CGSizeMake(300, 400), CGSizeMake(400, 600), CGRectMake(10, 20, 100, 200),
+         CGRectMake(10, 20, 200, 400)},
+        {kFlexibleSize, CGSizeMake(300, 400), CGSizeMake(250, 300), CGRectMake(10, 20, 100, 200),
+         CGRectMake(10, 20, 50, 100)},
+        {kFlexibleSizeAndFarMargins, CGSizeMake(210, 300), CGSizeMake(310, 440), CGRectMake(10, 20, 100, 200),
+         CGRectMake(10, 20, 150, 300)},
+        {kFlexibleSizeAndFarMargins, CGSizeMake(210, 300), CGSizeMake(110, 160), CGRectMake(10, 20, 100, 200),
+         CGRectMake(10, 20, 50, 100)},
+        {UIViewAutoresizingNone, CGSizeMake(210, 300), CGSizeMake(110, 160), CGRectMake(10, 20, 100, 200),
+         CGRectMake(10, 20, 100, 200)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mask " << c.mask << " to " << c.newSize.width << "x" << c.newSize.height);
