@@ -20,10 +20,11 @@
 // at its default level took seconds for a photo-sized crop, which is what a person waits for
 // after tapping Save. Up to zlib's default level, horizontal stripes of rows are compressed
 // on all cores at once by ISA-L, each ending on a byte boundary with its history cut, so the
-// pieces join into one zlib stream; that packs photos within a few percent of libdeflate's
-// fastest setting at a fraction of its time. Storing and the top levels go through libdeflate
-// in one call. Rows use the cheap "up" filter (the first row "sub"), which suits photos nearly
-// as well as choosing per row and costs one subtraction a byte.
+// pieces join into one zlib stream. Each goes out in an IDAT chunk of its own as soon as it is
+// packed, so the file is never held whole. That packs photos within a few percent of
+// libdeflate's fastest setting at a fraction of its time. Storing and the top levels go through
+// libdeflate in one call. Rows use the cheap "up" filter (the first row "sub"), which suits
+// photos nearly as well as choosing per row and costs one subtraction a byte.
 
 namespace kt8::gfx {
 
