@@ -20,7 +20,6 @@ public:
 
     // The next source row, working pixels (premultiplied, so colour is weighed by its cover).
     void addRow(const std::uint32_t* argb);
-    int rowsTaken() const { return sourceRow_; }
     // Once every source row is in: the result.
     std::optional<Bitmap> finish();
 
