@@ -1,5 +1,6 @@
 #include "platform/foundation/RegularFile.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,18 @@ std::FILE* openRegularFileStream(const std::filesystem::path& path) {
     std::FILE* stream = ::fdopen(fd, "rb");
     if (!stream) ::close(fd);
     return stream;
+}
+
+bool readFullyAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t count) {
+    while (count > 0) {
+        const ssize_t got = ::pread(fd, out, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        offset += static_cast<std::uint64_t>(got);
+        out += got;
+        count -= static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 }  // namespace kt8

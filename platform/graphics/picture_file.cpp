@@ -1,7 +1,6 @@
 #include "platform/graphics/picture_file.h"
 
 #include <array>
-#include <cerrno>
 #include <list>
 #include <mutex>
 #include <sys/stat.h>
@@ -62,17 +61,6 @@ DecodedCache& decodedCache() {
     return cache;
 }
 
-bool readAt(int fd, std::uint8_t* out, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(fd, out + done, count - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::shared_ptr<const PictureFile> PictureFile::openPNG(const std::filesystem::path& path) {
@@ -80,7 +68,7 @@ std::shared_ptr<const PictureFile> PictureFile::openPNG(const std::filesystem::p
     if (fd < 0) return nullptr;
     std::array<std::uint8_t, kHeaderBytes> header{};
     struct stat status {};
-    const bool read = readAt(fd, header.data(), header.size()) && ::fstat(fd, &status) == 0 &&
+    const bool read = readFullyAt(fd, 0, header.data(), header.size()) && ::fstat(fd, &status) == 0 &&
                       std::equal(kSignatureAndIHDR.begin(), kSignatureAndIHDR.end(), header.begin());
     const std::uint32_t width = read ? bigEndian32(header.data() + 16) : 0;
     const std::uint32_t height = read ? bigEndian32(header.data() + 20) : 0;

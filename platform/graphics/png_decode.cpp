@@ -1,11 +1,9 @@
 #include <bit>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <png.h>
-#include <unistd.h>
 
 #include "platform/foundation/RegularFile.h"
 #include "platform/graphics/png_codec.h"
@@ -29,19 +27,13 @@ struct MemorySource {
 
 struct DescriptorSource {
     int fd;
-    off_t offset;
+    std::uint64_t offset;
 };
 
 void readFromDescriptor(png_structp png, png_bytep out, png_size_t length) {
     auto* source = static_cast<DescriptorSource*>(png_get_io_ptr(png));
-    while (length > 0) {
-        const ssize_t got = ::pread(source->fd, out, length, source->offset);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) png_error(png, "truncated");
-        source->offset += got;
-        out += got;
-        length -= static_cast<png_size_t>(got);
-    }
+    if (!readFullyAt(source->fd, source->offset, out, length)) png_error(png, "truncated");
+    source->offset += length;
 }
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length) {

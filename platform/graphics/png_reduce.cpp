@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/graphics/area_reduction.h"
 #include "platform/graphics/premultiply.h"
 
@@ -36,20 +35,14 @@ class FileReader {
 public:
     explicit FileReader(int fd) : fd_(fd) {}
     bool read(std::uint8_t* out, std::size_t count) {
-        while (count > 0) {
-            const ssize_t got = ::pread(fd_, out, count, offset_);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            offset_ += got;
-            out += got;
-            count -= static_cast<std::size_t>(got);
-        }
+        if (!readFullyAt(fd_, offset_, out, count)) return false;
+        offset_ += count;
         return true;
     }
 
 private:
     int fd_;
-    off_t offset_ = 0;
+    std::uint64_t offset_ = 0;
 };
 
 // One chunk after another, each checked against its CRC once it is read through.
