@@ -6,6 +6,7 @@
 
 #include "bench/PhotoPicture.h"
 #include "bench/keyboard_benchmarks.h"
+#include "platform/graphics/picture.h"
 #include "platform/uikit/UIImageView.h"
 
 namespace kt8::bench {

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/CropImage/ImageCropperView.h"
+#include "platform/graphics/picture.h"
 #include "platform/uikit/UIApplication.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "bench/crop/CropProcess.h"
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
+#include "platform/graphics/picture.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "bench/frontends/LaunchScreen.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/uikit/UIApplication.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/graphics/canvas.h"
 
 #include "platform/graphics/bitmap_region.h"
+#include "platform/graphics/picture.h"
 #include "platform/graphics/pixel_turn.h"
 
 using kt8::gfx::AffineTransform;

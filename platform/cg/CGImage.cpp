@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
 #include "platform/graphics/premultiply.h"
 
 struct CGColorSpace {

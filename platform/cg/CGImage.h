@@ -10,9 +10,13 @@
 #include <memory>
 
 #include "platform/cg/CGGeometry.h"
-#include "platform/graphics/picture.h"
 
-using CGImageRef = kt8::gfx::PictureRef;
+namespace kt8::gfx {
+class Picture;
+}  // namespace kt8::gfx
+
+// The drawing layer's picture, which apps only ever hold, pass and measure.
+using CGImageRef = std::shared_ptr<const kt8::gfx::Picture>;
 
 enum CGColorSpaceModel : std::int32_t {
     kCGColorSpaceModelUnknown = -1,

@@ -11,6 +11,7 @@
 #include <deque>
 #include <iostream>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/system/DeviceProtocol.h"
 #include "platform/system/LaunchEnvironment.h"
 #include "platform/system/ScriptPlayer.h"

@@ -1,6 +1,7 @@
 #include "platform/uikit/ImageDrawing.h"
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/picture.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIKitBridge.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/picture.h"
 #include "platform/graphics/thumbnail.h"
 #include "platform/runtime/methods.h"
 #include "platform/uikit/ImageDrawing.h"

@@ -11,12 +11,15 @@
 #include <utility>
 
 #include "platform/foundation/NSDictionary.h"
-#include "platform/graphics/bitmap.h"
 #include "platform/uikit/UIInterfaceOrientation.h"
 #include "platform/uikit/UIResponder.h"
 #include "platform/uikit/UIWindow.h"
 
 class UIApplication;
+
+namespace kt8::gfx {
+class Bitmap;
+}  // namespace kt8::gfx
 
 namespace kt8 {
 

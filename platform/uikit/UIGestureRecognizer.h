@@ -36,11 +36,10 @@ public:
     // Back to the possible state, with the gesture's totals cleared.
     virtual void reset();
 
+protected:
     // Moves to `state` if the transition table allows it, sending the actions for a step of
     // the gesture; answers whether it moved. A recogniser drives its own gesture with it.
     bool setState(UIGestureRecognizerState state);
-
-protected:
     const std::vector<UITouch*>& trackedTouches() const { return touches_; }
     void trackTouches(const UITouchSet& touches);
     void forgetTouches(const UITouchSet& touches);

@@ -5,6 +5,7 @@
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/image_decode.h"
+#include "platform/graphics/picture.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/uikit/UIScreen.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/picture.h"
 #include "platform/uikit/ImageDrawing.h"
 #include "platform/uikit/UIKitBridge.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/picture.h"
 #include "platform/runtime/methods.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIKitBridge.h"

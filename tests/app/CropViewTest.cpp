@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/CropImage/ImageCropperView.h"
+#include "platform/graphics/picture.h"
+#include "platform/uikit/UIGestureRecognizer+Private.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UIPinchGestureRecognizer.h"
 #include "platform/uikit/UIRotationGestureRecognizer.h"
@@ -52,7 +54,7 @@ protected:
 
     template <class Handler>
     static void step(UIGestureRecognizer* r, UIGestureRecognizerState state, Handler handler) {
-        ASSERT_TRUE(r->setState(state));
+        ASSERT_TRUE(UIGestureRecognizerPrivate::setState(r, state));
         handler();
     }
 

@@ -8,6 +8,7 @@
 
 #include "platform/cg/CGImage.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/foundation/NSLog.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/text.h"
 #include "platform/system/ElementFinder.h"
 #include "platform/uikit/UIScreen.h"

@@ -1,6 +1,7 @@
 // The note's text view: editing at the end, wrapping, the caret, and being the first responder.
 #include <gtest/gtest.h>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/text.h"
 #include "platform/uikit/UIScreen.h"
 #include "tests/notes/NotesFixture.h"

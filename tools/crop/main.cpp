@@ -12,6 +12,7 @@
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/graphics/image_decode.h"
+#include "platform/uikit/UIGestureRecognizer+Private.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UIPinchGestureRecognizer.h"
 #include "platform/uikit/UIRotationGestureRecognizer.h"
@@ -74,10 +75,10 @@ Recognizer* recognizerOf(UIView* view) {
 template <class Recognizer, class Value, class SetTotal>
 void play(Recognizer* recognizer, Value rest, Value total, SetTotal setTotal) {
     setTotal(recognizer, rest);
-    recognizer->setState(UIGestureRecognizerStateBegan);
+    UIGestureRecognizerPrivate::setState(recognizer, UIGestureRecognizerStateBegan);
     setTotal(recognizer, total);
-    recognizer->setState(UIGestureRecognizerStateChanged);
-    recognizer->setState(UIGestureRecognizerStateEnded);
+    UIGestureRecognizerPrivate::setState(recognizer, UIGestureRecognizerStateChanged);
+    UIGestureRecognizerPrivate::setState(recognizer, UIGestureRecognizerStateEnded);
 }
 
 void placePhoto(ImageCropperView* cropView, const Request& request) {

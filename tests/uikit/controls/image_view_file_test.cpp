@@ -11,6 +11,7 @@
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/graphics/area_reduction.h"
+#include "platform/graphics/picture.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/ViewRenderer.h"

@@ -1,3 +1,4 @@
+#include "platform/graphics/bitmap.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UINavigationController.h"
 #include "tests/uikit/controls/support.h"

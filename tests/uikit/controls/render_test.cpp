@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/picture.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIScrollView.h"
