@@ -37,7 +37,14 @@ NSObject* NSObject::retain() {
 
 void NSObject::release() {
     if (immortal_) return;
-    if (--refCount_ == 0) delete this;
+    if (--refCount_ != 0) return;
+    if (liveness_) liveness_->alive = false;
+    delete this;
+}
+
+std::shared_ptr<const NSObject::Liveness> NSObject::liveness() {
+    if (!liveness_) liveness_ = std::make_shared<Liveness>();
+    return liveness_;
 }
 
 NSObject* NSObject::autorelease() {

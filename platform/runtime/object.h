@@ -1,7 +1,9 @@
 #pragma once
 // The root object: every platform object is reference counted and knows its runtime class.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "platform/runtime/types.h"
@@ -31,6 +33,13 @@ public:
     // Objects that live for the whole process (classes, literal strings) ignore reference counting.
     void makeImmortal() { immortal_ = true; }
 
+    // What the weak references to this object share; it reads as gone from the moment the last
+    // release begins, before any destructor runs. Made when the first weak reference is taken.
+    struct Liveness {
+        bool alive = true;
+    };
+    std::shared_ptr<const Liveness> liveness();
+
 protected:
     friend NSObject* class_createInstance(Class cls);
     friend Class objc_allocateClassPair(Class superclass, const char* name);
@@ -40,11 +49,12 @@ private:
     Class isa_ = nullptr;
     std::uint32_t refCount_ = 1;
     bool immortal_ = false;
+    std::shared_ptr<Liveness> liveness_;
 };
 
 // Owning handle: retains on copy, releases on destruction. `adopt` takes over a +1 reference.
 template <class T>
-class Ref {
+class [[nodiscard]] Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -71,6 +81,13 @@ public:
     void reset() {
         if (auto* p = std::exchange(ptr_, nullptr)) p->release();
     }
+    // Hands this reference to the innermost autorelease pool, as a convenience constructor does
+    // with what it makes: the object outlives the handle until the pool ends.
+    T* autorelease() && {
+        T* object = std::exchange(ptr_, nullptr);
+        if (object) object->autorelease();
+        return object;
+    }
     T* get() const { return ptr_; }
     T* operator->() const { return ptr_; }
     T& operator*() const { return *ptr_; }
@@ -85,6 +102,38 @@ template <class T>
 Ref<T> adopt(T* object) {
     return Ref<T>::adopt(object);
 }
+
+// A reference that does not keep its object: it reads as null once the object has gone, so a
+// target, a delegate or a deferred call that outlives its object sees nothing rather than a
+// dangling pointer. T may be a protocol (an interface class) as long as what it points to is an
+// object; anything else is not remembered.
+template <class T>
+class WeakRef {
+public:
+    WeakRef() = default;
+    WeakRef(std::nullptr_t) {}
+    WeakRef(T* pointer) {
+        if (NSObject* object = asObject(pointer)) {
+            pointer_ = pointer;
+            liveness_ = object->liveness();
+        }
+    }
+
+    T* get() const { return liveness_ && liveness_->alive ? pointer_ : nullptr; }
+    // A strong reference for the time of a call that may end the object's life.
+    Ref<T> lock() const requires std::is_base_of_v<NSObject, T> { return Ref<T>(get()); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    static NSObject* asObject(T* pointer) {
+        if constexpr (std::is_base_of_v<NSObject, T>)
+            return pointer;
+        else
+            return dynamic_cast<NSObject*>(pointer);
+    }
+    T* pointer_ = nullptr;
+    std::shared_ptr<const NSObject::Liveness> liveness_;
+};
 
 // Objects autoreleased while a pool is the innermost one of its thread are released when it ends.
 class NSAutoreleasePool {

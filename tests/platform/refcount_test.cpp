@@ -93,3 +93,65 @@ TEST(Ref, AParentKeepsItsChildrenAlive) {
     parent = nullptr;
     EXPECT_EQ(destroyed, 2);
 }
+
+namespace {
+
+// What a delegate protocol looks like: an interface an object takes on beside NSObject.
+class Listener {
+public:
+    virtual ~Listener() = default;
+    virtual void heard() = 0;
+};
+
+class TrackedListener : public Tracked, public Listener {
+public:
+    using Tracked::Tracked;
+    void heard() override {}
+};
+
+}  // namespace
+
+TEST(WeakRef, SeesTheObjectWhileItLivesAndNothingOnceItHasGone) {
+    int destroyed = 0;
+    Ref<TrackedListener> owner = adopt(new TrackedListener(destroyed));
+    const WeakRef<Tracked> weak = owner.get();
+    const WeakRef<Listener> asListener = static_cast<Listener*>(owner.get());
+    const WeakRef<Tracked> copy = weak;
+    EXPECT_EQ(weak.get(), owner.get());
+    EXPECT_EQ(asListener.get(), static_cast<Listener*>(owner.get()));
+    EXPECT_EQ(owner->retainCount(), 1u) << "a weak reference must not keep its object";
+
+    owner = nullptr;
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(weak.get(), nullptr);
+    EXPECT_EQ(copy.get(), nullptr);
+    EXPECT_EQ(asListener.get(), nullptr);
+    EXPECT_FALSE(weak.lock());
+}
+
+TEST(WeakRef, IsAlreadyEmptyWhileTheObjectIsBeingDestroyed) {
+    // Looks at a weak reference to itself from its own destructor, as a callback made during
+    // teardown would.
+    class SelfWatcher : public NSObject {
+    public:
+        explicit SelfWatcher(bool& sawItself) : sawItself_(sawItself) {}
+        ~SelfWatcher() override { sawItself_ = self_.get() != nullptr; }
+        WeakRef<SelfWatcher> self_;
+
+    private:
+        bool& sawItself_;
+    };
+    bool sawItself = true;
+    auto* watcher = new SelfWatcher(sawItself);
+    watcher->self_ = watcher;
+    watcher->release();
+    EXPECT_FALSE(sawItself);
+}
+
+TEST(WeakRef, OfSomethingThatIsNoObjectHoldsNothing) {
+    struct PlainListener : Listener {
+        void heard() override {}
+    } plain;
+    EXPECT_EQ(WeakRef<Listener>(&plain).get(), nullptr);
+    EXPECT_EQ(WeakRef<NSObject>(nullptr).get(), nullptr);
+}
