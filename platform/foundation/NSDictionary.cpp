@@ -9,16 +9,13 @@ KT8_OBJC_CLASS_IMPL(NSDictionary, NSObject)
 KT8_OBJC_CLASS_IMPL(NSMutableDictionary, NSDictionary)
 
 NSArray* NSArray::arrayWithObjects(std::vector<Ref<NSObject>> objects) {
-    NSArray* array = alloc();
+    Ref<NSArray> array = adopt(alloc());
     array->objects_ = std::move(objects);
-    array->autorelease();
-    return array;
+    return std::move(array).autorelease();
 }
 
 NSDictionary* NSDictionary::dictionaryWithContentsOfFile(const NSString* path) {
-    NSDictionary* dict = alloc()->initWithContentsOfFile(path);
-    if (dict) dict->autorelease();
-    return dict;
+    return adopt(alloc()->initWithContentsOfFile(path)).autorelease();
 }
 
 NSDictionary* NSDictionary::initWithContentsOfFile(const NSString* path) {
@@ -59,11 +56,7 @@ BOOL NSDictionary::writeToFile(const NSString* path, BOOL atomically) const {
     return writeToFile(path, static_cast<std::string*>(nullptr)) ? YES : NO;
 }
 
-NSMutableDictionary* NSMutableDictionary::dictionary() {
-    NSMutableDictionary* dict = alloc();
-    dict->autorelease();
-    return dict;
-}
+NSMutableDictionary* NSMutableDictionary::dictionary() { return adopt(alloc()).autorelease(); }
 
 NSMutableDictionary* NSMutableDictionary::initWithCapacity(NSUInteger capacity) {
     (void)capacity;  // a tree map has no capacity to reserve

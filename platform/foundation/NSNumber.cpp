@@ -10,10 +10,9 @@ KT8_OBJC_CLASS_IMPL(NSDate, NSObject)
 KT8_OBJC_CLASS_IMPL(NSData, NSObject)
 
 NSNumber* NSNumber::make(Storage value) {
-    NSNumber* n = alloc();
+    Ref<NSNumber> n = adopt(alloc());
     n->value_ = value;
-    n->autorelease();
-    return n;
+    return std::move(n).autorelease();
 }
 
 NSNumber* NSNumber::numberWithFloat(float value) { return make(static_cast<double>(value)); }
@@ -44,25 +43,22 @@ std::string NSNumber::description() const {
 }
 
 NSDate* NSDate::dateWithTimeIntervalSinceReferenceDate(double seconds) {
-    NSDate* d = alloc();
+    Ref<NSDate> d = adopt(alloc());
     d->seconds_ = seconds;
-    d->autorelease();
-    return d;
+    return std::move(d).autorelease();
 }
 
 NSData* NSData::dataWithBytes(std::vector<std::uint8_t> bytes) {
-    NSData* d = alloc();
+    Ref<NSData> d = adopt(alloc());
     d->bytes_ = std::move(bytes);
-    d->autorelease();
-    return d;
+    return std::move(d).autorelease();
 }
 
 NSData* NSData::dataMadeWhenWanted(kt8::ByteMaker make, std::string whyNotMade) {
-    NSData* d = alloc();
+    Ref<NSData> d = adopt(alloc());
     d->make_ = std::move(make);
     d->whyNotMade_ = std::move(whyNotMade);
-    d->autorelease();
-    return d;
+    return std::move(d).autorelease();
 }
 
 const std::vector<std::uint8_t>& NSData::bytes() const {

@@ -11,9 +11,7 @@
 KT8_OBJC_CLASS_IMPL(NSString, NSObject)
 
 NSString* NSString::stringWithUTF8String(std::string_view text) {
-    NSString* s = alloc()->initWithUTF8String(text);
-    s->autorelease();
-    return s;
+    return adopt(alloc()->initWithUTF8String(text)).autorelease();
 }
 
 NSString* NSString::initWithUTF8String(std::string_view text) {

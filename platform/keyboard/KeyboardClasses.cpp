@@ -20,12 +20,11 @@ class UIKBInputBackdropView : public UIView {};
 id backdropInitWithFramePrimaryBackdrop(id self, SEL, CGRect frame, BOOL primary) {
     auto* backdrop = static_cast<UIView*>(self);
     backdrop->initWithFrame(frame);
-    UIView* frost = UIView::alloc()->initWithFrame(backdrop->bounds());
+    const Ref<UIView> frost = adopt(UIView::alloc()->initWithFrame(backdrop->bounds()));
     frost->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     frost->setBackgroundColor(primary ? UIColor::colorWithRed(0.82, 0.835, 0.86, 0.94)
                                       : UIColor::colorWithRed(0.74, 0.76, 0.79, 0.94));
     backdrop->addSubview(frost);
-    frost->release();
     return backdrop;
 }
 
@@ -36,8 +35,7 @@ BOOL renderConfigLightKeyboard(id, SEL) { return YES; }
 
 // +[UIKBRenderConfig defaultConfig]
 id renderConfigDefaultConfig(id self, SEL) {
-    NSObject* config = class_createInstance(static_cast<Class>(static_cast<NSObject*>(self)));
-    return config ? config->autorelease() : nullptr;
+    return adopt(class_createInstance(static_cast<Class>(static_cast<NSObject*>(self)))).autorelease();
 }
 
 template <class R, class... Args>

@@ -18,11 +18,7 @@ kt8::gfx::Color colorOf(const ::CGColor& c) {
 }
 }  // namespace
 
-CALayer* CALayer::layer() {
-    CALayer* l = alloc();
-    l->autorelease();
-    return l;
-}
+CALayer* CALayer::layer() { return adopt(alloc()).autorelease(); }
 
 void CALayer::addSublayer(CALayer* layer) { insertSublayer(layer, static_cast<unsigned>(sublayers_.size())); }
 
@@ -61,11 +57,7 @@ void CALayer::drawBorder(kt8::gfx::Canvas& canvas, CGRect bounds) const {
     canvas.strokeRect(kt8::toGfx(r), double(borderWidth_), colorOf(borderColor_));
 }
 
-CAGradientLayer* CAGradientLayer::layer() {
-    CAGradientLayer* l = alloc();
-    l->autorelease();
-    return l;
-}
+CAGradientLayer* CAGradientLayer::layer() { return adopt(alloc()).autorelease(); }
 
 void CAGradientLayer::drawInCanvas(kt8::gfx::Canvas& canvas) const {
     if (colors_.empty()) return;

@@ -69,18 +69,17 @@ PhotoAlbumViewController* PhotoAlbumViewController::initWithPicker(UIImagePicker
 }
 
 void PhotoAlbumViewController::loadView() {
-    UIScrollView* grid = UIScrollView::alloc()->initWithFrame(UIScreen::mainScreen()->applicationFrame());
+    const Ref<UIScrollView> grid =
+        adopt(UIScrollView::alloc()->initWithFrame(UIScreen::mainScreen()->applicationFrame()));
     grid->setBackgroundColor(UIColor::whiteColor());
     grid->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     setView(grid);
-    grid->release();
 }
 
 void PhotoAlbumViewController::viewDidLoad() {
-    UIBarButtonItem* cancel = UIBarButtonItem::alloc()->initWithTitle("Cancel"_ns, UIBarButtonItemStylePlain, this,
-                                                                      sel_registerName("cancelTapped"));
+    const Ref<UIBarButtonItem> cancel = adopt(UIBarButtonItem::alloc()->initWithTitle(
+        "Cancel"_ns, UIBarButtonItemStylePlain, this, sel_registerName("cancelTapped")));
     navigationItem()->setRightBarButtonItem(cancel);
-    cancel->release();
 }
 
 void PhotoAlbumViewController::viewWillAppear(BOOL) { refreshCells(); }
@@ -107,13 +106,12 @@ void PhotoAlbumViewController::refreshCells() {
             if (!thumbnail) continue;  // not a picture after all; it is not offered
             found = thumbnails_.emplace(name.string(), thumbnail).first;
         }
-        PhotoAlbumCell* cell = PhotoAlbumCell::alloc()->initWithPhoto(devicePath, found->second.get());
+        const Ref<PhotoAlbumCell> cell = adopt(PhotoAlbumCell::alloc()->initWithPhoto(devicePath, found->second.get()));
         const int row = index / columns, column = index % columns;
         cell->setFrame(CGRectMake(kCellGap + CGFloat(column) * (side + kCellGap),
                                   kCellGap + CGFloat(row) * (side + kCellGap), side, side));
         cell->addTarget(this, sel_registerName("cellTapped:"), UIControlEventTouchUpInside);
         grid->addSubview(cell);
-        cell->release();
         ++index;
     }
     const int rows = (index + columns - 1) / columns;

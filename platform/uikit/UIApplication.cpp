@@ -232,10 +232,8 @@ int UIApplicationMain(int, char**, const char*, const char* delegateClassName) {
     UIApplication* app = UIApplication::sharedApplication();
     {
         NSAutoreleasePool pool;
-        if (NSObject* delegate = class_createInstance(objc_getClass(delegateClassName))) {
+        if (const Ref<NSObject> delegate = adopt(class_createInstance(objc_getClass(delegateClassName))))
             app->setDelegate(delegate);
-            delegate->release();
-        }
         if (UIApplicationDelegate* d = app->delegate()) {
             d->application(app, nullptr);
             d->applicationDidBecomeActive(app);

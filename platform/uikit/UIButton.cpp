@@ -7,10 +7,9 @@
 KT8_OBJC_CLASS_IMPL(UIButton, UIControl)
 
 UIButton* UIButton::buttonWithType(UIButtonType type) {
-    UIButton* button = alloc();
+    Ref<UIButton> button = adopt(alloc());
     button->type_ = type;
-    button->autorelease();
-    return button;
+    return std::move(button).autorelease();
 }
 
 void UIButton::setTitle(NSString* title, NSUInteger state) {

@@ -8,17 +8,15 @@ std::size_t CGColorGetNumberOfComponents(CGColorRef color) { return color ? colo
 const CGFloat* CGColorGetComponents(CGColorRef color) { return color ? color->components.data() : nullptr; }
 
 UIColor* UIColor::colorWithRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
-    UIColor* c = alloc();
+    Ref<UIColor> c = adopt(alloc());
     c->color_ = {::CGColor::Space::RGB, {red, green, blue, alpha}, 4};
-    c->autorelease();
-    return c;
+    return std::move(c).autorelease();
 }
 
 UIColor* UIColor::colorWithWhite(CGFloat white, CGFloat alpha) {
-    UIColor* c = alloc();
+    Ref<UIColor> c = adopt(alloc());
     c->color_ = {::CGColor::Space::Gray, {white, alpha, 0, 0}, 2};
-    c->autorelease();
-    return c;
+    return std::move(c).autorelease();
 }
 
 UIColor* UIColor::whiteColor() { return colorWithWhite(1, 1); }

@@ -71,12 +71,11 @@ UIImage* UIImage::imageNamed(const NSString* name) {
 
 UIImage* UIImage::imageWithCGImage(CGImageRef image, CGFloat scale, UIImageOrientation orientation) {
     if (!image || !(scale > 0)) return nullptr;
-    UIImage* picture = alloc();
+    Ref<UIImage> picture = adopt(alloc());
     picture->bitmap_ = std::move(image);
     picture->scale_ = scale;
     picture->orientation_ = orientation;
-    picture->autorelease();
-    return picture;
+    return std::move(picture).autorelease();
 }
 
 CGSize UIImage::size() const {

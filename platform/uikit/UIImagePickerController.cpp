@@ -5,9 +5,8 @@
 KT8_OBJC_CLASS_IMPL(UIImagePickerController, UINavigationController)
 
 UIImagePickerController* UIImagePickerController::init() {
-    PhotoAlbumViewController* album = PhotoAlbumViewController::alloc()->initWithPicker(this);
+    const Ref<PhotoAlbumViewController> album = adopt(PhotoAlbumViewController::alloc()->initWithPicker(this));
     initWithRootViewController(album);
-    album->release();
     navigationBar()->setTranslucent(NO);
     return this;
 }

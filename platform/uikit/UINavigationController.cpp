@@ -43,11 +43,10 @@ void UINavigationController::pushViewController(UIViewController* controller, BO
 
 UIViewController* UINavigationController::popViewControllerAnimated(BOOL) {
     if (viewControllers().size() < 2) return nullptr;
-    const Ref<UIViewController> popped(topViewController());
+    Ref<UIViewController> popped(topViewController());
     popped->removeFromParentViewController();
     showTop();
-    popped->retain();
-    return static_cast<UIViewController*>(popped->autorelease());
+    return std::move(popped).autorelease();
 }
 
 BOOL UINavigationController::navigationBarShouldPopItem(UINavigationBar*, UINavigationItem*) {
@@ -75,11 +74,11 @@ void UINavigationController::showTop() {
 }
 
 void UINavigationController::loadView() {
-    UIView* container = UILayoutContainerView::alloc()->initWithFrame(UIScreen::mainScreen()->bounds());
+    const Ref<UIView> container =
+        adopt(UILayoutContainerView::alloc()->initWithFrame(UIScreen::mainScreen()->bounds()));
     container->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     container->addSubview(bar_.get());
     setView(container);
-    container->release();
     showTop();
 }
 

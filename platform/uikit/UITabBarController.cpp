@@ -80,11 +80,11 @@ void UITabBarController::showSelected() {
 }
 
 void UITabBarController::loadView() {
-    UIView* container = UILayoutContainerView::alloc()->initWithFrame(UIScreen::mainScreen()->bounds());
+    const Ref<UIView> container =
+        adopt(UILayoutContainerView::alloc()->initWithFrame(UIScreen::mainScreen()->bounds()));
     container->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     container->addSubview(tabBar_.get());
     setView(container);
-    container->release();
     showSelected();
 }
 

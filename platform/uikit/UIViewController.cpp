@@ -35,10 +35,9 @@ void UIViewController::setView(UIView* view) {
 }
 
 void UIViewController::loadView() {
-    UIView* plain = UIView::alloc()->initWithFrame(UIScreen::mainScreen()->applicationFrame());
+    const Ref<UIView> plain = adopt(UIView::alloc()->initWithFrame(UIScreen::mainScreen()->applicationFrame()));
     plain->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     setView(plain);
-    plain->release();
 }
 
 BOOL UIViewController::shouldAutorotateToInterfaceOrientation(NSInteger orientation) {
