@@ -90,19 +90,22 @@ void UIKBKeyplaneView::touchesBegan(const UITouchSet& touches, UIEvent*) {
         if (press.key.kind != KeyKind::Delete) continue;
         lastShiftTap_.reset();
         if (UIKeyInput* in = input()) in->deleteBackward();
-        const Ref<UIKBKeyplaneView> keep(this);
-        press.repeat = UIApplication::sharedApplication()->performAfter(kDeleteRepeatDelay,
-                                                                        [keep, touch] { keep->repeatDelete(touch); });
+        scheduleDeleteRepeat(press, touch, kDeleteRepeatDelay);
     }
+}
+
+void UIKBKeyplaneView::scheduleDeleteRepeat(Press& press, const UITouch* touch, double delay) {
+    press.repeat =
+        UIApplication::sharedApplication()->performAfter(delay, [keyplane = WeakRef<UIKBKeyplaneView>(this), touch] {
+            if (const Ref<UIKBKeyplaneView> alive = keyplane.lock()) alive->repeatDelete(touch);
+        });
 }
 
 void UIKBKeyplaneView::repeatDelete(const UITouch* touch) {
     auto found = presses_.find(touch);
     if (found == presses_.end()) return;
     if (UIKeyInput* in = input()) in->deleteBackward();
-    const Ref<UIKBKeyplaneView> keep(this);
-    found->second.repeat = UIApplication::sharedApplication()->performAfter(
-        kDeleteRepeatInterval, [keep, touch] { keep->repeatDelete(touch); });
+    scheduleDeleteRepeat(found->second, touch, kDeleteRepeatInterval);
 }
 
 void UIKBKeyplaneView::touchesEnded(const UITouchSet& touches, UIEvent*) {

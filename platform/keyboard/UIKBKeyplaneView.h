@@ -53,6 +53,9 @@ private:
     void liftFinger(const UITouch* touch, bool typed);
     void type(const KeySpec& key);
     void tapShift();
+    // Deletes again after `delay` while the finger is still down; a keyplane gone by then does
+    // nothing, so a keyboard taken down mid-press neither lingers nor keeps deleting.
+    void scheduleDeleteRepeat(Press& press, const UITouch* touch, double delay);
     void repeatDelete(const UITouch* touch);
     UIKeyInput* input() const;
     CGFloat gap() const;

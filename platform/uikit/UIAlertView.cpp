@@ -92,7 +92,7 @@ void UIAlertView::buttonTapped(UIButton* button) {
     if (found == buttons_.end()) return;
     const NSInteger index = static_cast<NSInteger>(found - buttons_.begin());
     const Ref<UIAlertView> keep(this);
-    if (auto* d = dynamic_cast<UIAlertViewDelegate*>(delegate_)) d->alertView_clickedButtonAtIndex(this, index);
+    if (auto* d = dynamic_cast<UIAlertViewDelegate*>(delegate_.get())) d->alertView_clickedButtonAtIndex(this, index);
     dismissWithClickedButtonIndex(index, YES);
 }
 
@@ -102,7 +102,8 @@ void UIAlertView::dismissWithClickedButtonIndex(NSInteger index, BOOL) {
     const Ref<UIAlertView> keep(this);
     removeFromSuperview();
     UIApplication::sharedApplication()->setNeedsDisplay();
-    if (auto* d = dynamic_cast<UIAlertViewDelegate*>(delegate_)) d->alertView_didDismissWithButtonIndex(this, index);
+    if (auto* d = dynamic_cast<UIAlertViewDelegate*>(delegate_.get()))
+        d->alertView_didDismissWithButtonIndex(this, index);
 }
 
 CGFloat UIAlertView::textHeight() const {

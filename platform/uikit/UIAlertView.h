@@ -24,7 +24,7 @@ class UIAlertView : public UIView {
 public:
     UIAlertView();
 
-    // The delegate is not owned; it is told only if it is a UIAlertViewDelegate. The cancel
+    // The delegate is not kept; it is told only if it is a UIAlertViewDelegate. The cancel
     // button (when there is one) has index 0, the other button the next.
     UIAlertView* initWithTitle(NSString* title, NSString* message, id delegate, NSString* cancelButtonTitle,
                                NSString* otherButtonTitle = nil);
@@ -33,7 +33,7 @@ public:
     void setTitle(NSString* title);
     NSString* message() const { return messageLabel_->text(); }
     void setMessage(NSString* message);
-    id delegate() const { return delegate_; }
+    id delegate() const { return delegate_.get(); }
     void setDelegate(id delegate) { delegate_ = delegate; }
 
     NSInteger addButtonWithTitle(NSString* title);
@@ -63,5 +63,5 @@ private:
     Ref<UILabel> titleLabel_, messageLabel_;
     std::vector<Ref<UIButton>> buttons_;
     NSInteger cancelButtonIndex_ = -1;
-    id delegate_ = nullptr;  // not owned
+    WeakRef<NSObject> delegate_;
 };

@@ -14,7 +14,7 @@ enum UIBarButtonItemStyle : NSInteger {
 class UIBarButtonItem : public NSObject {
     KT8_OBJC_CLASS(UIBarButtonItem)
 public:
-    // The target is not owned.
+    // The target is not kept; once it has gone the item sends nothing.
     UIBarButtonItem* initWithTitle(NSString* title, NSInteger style, id target, SEL action);
 
     NSString* title() const { return title_.get(); }
@@ -24,7 +24,7 @@ public:
     void setTintColor(UIColor* color);
     BOOL isEnabled() const { return enabled_; }
     void setEnabled(BOOL enabled);
-    id target() const { return target_; }
+    id target() const { return target_.get(); }
     SEL action() const { return action_; }
 
 private:
@@ -32,7 +32,7 @@ private:
     NSInteger style_ = UIBarButtonItemStylePlain;
     Ref<UIColor> tintColor_;
     BOOL enabled_ = YES;
-    id target_ = nullptr;
+    WeakRef<NSObject> target_;
     SEL action_ = nullptr;
 };
 

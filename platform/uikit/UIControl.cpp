@@ -1,17 +1,15 @@
 #include "platform/uikit/UIControl.h"
 
-#include "platform/uikit/TargetAction.h"
-
 KT8_OBJC_CLASS_IMPL(UIControl, UIView)
 
 void UIControl::addTarget(id target, SEL action, NSUInteger controlEvents) {
     if (!action) return;
-    registrations_.push_back({target, action, controlEvents});
+    registrations_.push_back({{target, action}, controlEvents});
 }
 
 void UIControl::removeTarget(id target, SEL action, NSUInteger controlEvents) {
     std::erase_if(registrations_, [&](Registration& r) {
-        if (r.target != target || (action && r.action != action)) return false;
+        if (r.targetAction.target.get() != target || (action && r.targetAction.action != action)) return false;
         r.events &= ~controlEvents;
         return r.events == 0;
     });
@@ -21,7 +19,7 @@ void UIControl::sendActionsForControlEvents(NSUInteger controlEvents) {
     const Ref<UIControl> keep(this);  // an action may release the control
     const auto registrations = registrations_;
     for (const Registration& r : registrations)
-        if (r.events & controlEvents) kt8::sendAction(r.action, r.target, this);
+        if (r.events & controlEvents) r.targetAction.sendFrom(this);
 }
 
 NSUInteger UIControl::state() const {

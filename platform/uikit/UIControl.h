@@ -2,6 +2,7 @@
 // Controls: views that send actions to targets when events happen on them.
 #include <vector>
 
+#include "platform/uikit/TargetAction.h"
 #include "platform/uikit/UIView.h"
 
 enum UIControlEvents : NSUInteger {
@@ -23,7 +24,7 @@ enum UIControlState : NSUInteger {
 class UIControl : public UIView {
     KT8_OBJC_CLASS(UIControl)
 public:
-    // The target is not owned.
+    // The target is not kept; once it has gone it is sent nothing.
     void addTarget(id target, SEL action, NSUInteger controlEvents);
     void removeTarget(id target, SEL action, NSUInteger controlEvents);
     // Sends the action of every target registered for any of these events, in the order added.
@@ -44,8 +45,7 @@ public:
 
 private:
     struct Registration {
-        id target;
-        SEL action;
+        kt8::TargetAction targetAction;
         NSUInteger events;
     };
     std::vector<Registration> registrations_;

@@ -2,9 +2,11 @@
 // The platform's side of gesture recognisers: the view that owns them and the window that
 // arbitrates between them.
 #include "platform/uikit/UIGestureRecognizer.h"
+#include "platform/uikit/UIView.h"
 
 struct UIGestureRecognizerPrivate {
-    // Set by UIView::addGestureRecognizer; the view owns the recogniser.
+    // Set by UIView::addGestureRecognizer; the view owns the recogniser, the recogniser does not
+    // keep its view.
     static void attachToView(UIGestureRecognizer* recognizer, UIView* view) { recognizer->view_ = view; }
     // Another recogniser took the gesture: a possible one fails, one under way is cancelled.
     static void preventedByOtherRecognizer(UIGestureRecognizer* recognizer);

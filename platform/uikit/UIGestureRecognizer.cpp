@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/uikit/TargetAction.h"
 #include "platform/uikit/UIView.h"
 
 KT8_OBJC_CLASS_IMPL(UIGestureRecognizer, NSObject)
@@ -70,7 +69,7 @@ bool UIGestureRecognizer::setState(UIGestureRecognizerState state) {
     if (state == UIGestureRecognizerStateFailed) return true;
     const Ref<UIGestureRecognizer> keep(this);  // an action may remove the recogniser from its view
     const auto targets = targets_;
-    for (const TargetAction& t : targets) kt8::sendAction(t.action, t.target, this);
+    for (const kt8::TargetAction& t : targets) t.sendFrom(this);
     return true;
 }
 

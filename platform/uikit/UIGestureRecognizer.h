@@ -3,6 +3,7 @@
 // at every step of a gesture.
 #include <vector>
 
+#include "platform/uikit/TargetAction.h"
 #include "platform/uikit/UIResponder.h"
 
 enum UIGestureRecognizerState : NSInteger {
@@ -22,7 +23,7 @@ public:
     void addTarget(id target, SEL action);
 
     UIGestureRecognizerState state() const { return state_; }
-    UIView* view() const { return view_; }
+    UIView* view() const { return view_.get(); }
     BOOL isEnabled() const { return enabled_; }
     void setEnabled(BOOL enabled) { enabled_ = enabled; }
     NSUInteger numberOfTouches() const;
@@ -48,13 +49,9 @@ private:
     // What the view and the window do with a recogniser: UIGestureRecognizer+Private.h.
     friend struct UIGestureRecognizerPrivate;
 
-    struct TargetAction {
-        id target;  // not owned
-        SEL action;
-    };
-    std::vector<TargetAction> targets_;
+    std::vector<kt8::TargetAction> targets_;
     std::vector<UITouch*> touches_;  // owned by the event while on screen
-    UIView* view_ = nullptr;         // not owned
+    WeakRef<UIView> view_;
     UIGestureRecognizerState state_ = UIGestureRecognizerStatePossible;
     BOOL enabled_ = YES;
 };

@@ -12,7 +12,7 @@ UIImagePickerController* UIImagePickerController::init() {
 }
 
 UIImagePickerControllerDelegate* UIImagePickerController::pickerDelegate() const {
-    return dynamic_cast<UIImagePickerControllerDelegate*>(delegate_);
+    return dynamic_cast<UIImagePickerControllerDelegate*>(delegate_.get());
 }
 
 void UIImagePickerController::pickPhotoAt(const std::string& devicePath) {

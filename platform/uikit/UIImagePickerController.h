@@ -42,7 +42,7 @@ public:
     NSInteger sourceType() const { return sourceType_; }
     void setSourceType(NSInteger sourceType) { sourceType_ = sourceType; }
     // Not owned; it must adopt UIImagePickerControllerDelegate to hear anything.
-    NSObject* delegate() const { return delegate_; }
+    NSObject* delegate() const { return delegate_.get(); }
     void setDelegate(NSObject* delegate) { delegate_ = delegate; }
 
     // From the album grid.
@@ -53,5 +53,5 @@ private:
     UIImagePickerControllerDelegate* pickerDelegate() const;
 
     NSInteger sourceType_ = UIImagePickerControllerSourceTypePhotoLibrary;
-    NSObject* delegate_ = nullptr;
+    WeakRef<NSObject> delegate_;
 };

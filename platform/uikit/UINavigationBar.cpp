@@ -97,7 +97,9 @@ void UINavigationBar::goBack() {
     UINavigationItem* top = topItem();
     if (!top || !backItem()) return;
     const Ref<UINavigationBar> keep(this);
-    if (delegate_ && !delegate_->navigationBarShouldPopItem(this, top)) return;
+    if (UINavigationBarDelegate* delegate = delegate_.get();
+        delegate && !delegate->navigationBarShouldPopItem(this, top))
+        return;
     items_.pop_back();
     setNeedsLayout();
     UIApplication::sharedApplication()->setNeedsDisplay();

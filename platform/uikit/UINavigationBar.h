@@ -60,7 +60,7 @@ public:
     void setItems(std::vector<Ref<UINavigationItem>> items);
     UINavigationItem* topItem() const { return items_.empty() ? nullptr : items_.back().get(); }
     UINavigationItem* backItem() const { return items_.size() < 2 ? nullptr : items_[items_.size() - 2].get(); }
-    UINavigationBarDelegate* delegate() const { return delegate_; }
+    UINavigationBarDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(UINavigationBarDelegate* delegate) { delegate_ = delegate; }
 
     // What the bar shows now: its title and its button controls (null where there is none).
@@ -83,7 +83,7 @@ private:
     Ref<UIColor> barTintColor_, tintColor_;
     BOOL translucent_ = YES;
     std::vector<Ref<UINavigationItem>> items_;
-    UINavigationBarDelegate* delegate_ = nullptr;  // not owned
+    WeakRef<UINavigationBarDelegate> delegate_;
     Ref<UILabel> titleLabel_;
     Ref<UINavigationButton> left_, right_;
     Ref<UIBarButtonItem> backButtonItem_;

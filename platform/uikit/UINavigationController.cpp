@@ -17,9 +17,6 @@ UINavigationController::UINavigationController() : bar_(adopt(UINavigationBar::a
     bar_->setDelegate(this);
 }
 
-// Someone else may still hold the bar; it must not call back into a controller that is gone.
-UINavigationController::~UINavigationController() { bar_->setDelegate(nullptr); }
-
 UINavigationController* UINavigationController::initWithRootViewController(UIViewController* root) {
     initWithNibName(nil, nil);
     if (root) pushViewController(root, NO);

@@ -8,7 +8,6 @@ class UINavigationController : public UIViewController, public UINavigationBarDe
     KT8_OBJC_CLASS(UINavigationController)
 public:
     UINavigationController();
-    ~UINavigationController() override;
 
     UINavigationController* init() { return initWithRootViewController(nil); }
     UINavigationController* initWithRootViewController(UIViewController* root);

@@ -94,7 +94,7 @@ UIColor* UITabBar::colorForItem(const UITabBarItem* item) const {
 void UITabBar::tapped(UITabBarItem* item) {
     const Ref<UITabBar> keep(this);
     setSelectedItem(item);
-    if (delegate_) delegate_->tabBarDidSelectItem(this, item);
+    if (UITabBarDelegate* delegate = delegate_.get()) delegate->tabBarDidSelectItem(this, item);
 }
 
 void UITabBar::layoutSubviews() {

@@ -47,7 +47,7 @@ public:
     // The bar's background; a light grey when none is set.
     UIColor* barTintColor() const { return barTintColor_.get(); }
     void setBarTintColor(UIColor* color);
-    UITabBarDelegate* delegate() const { return delegate_; }
+    UITabBarDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(UITabBarDelegate* delegate) { delegate_ = delegate; }
 
     const std::vector<Ref<UITabBarButton>>& buttons() const { return buttons_; }
@@ -67,5 +67,5 @@ private:
     std::vector<Ref<UITabBarButton>> buttons_;
     Ref<UITabBarItem> selected_;
     Ref<UIColor> tintColor_, barTintColor_;
-    UITabBarDelegate* delegate_ = nullptr;  // not owned
+    WeakRef<UITabBarDelegate> delegate_;
 };

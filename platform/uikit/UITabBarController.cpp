@@ -14,9 +14,6 @@ UITabBarController::UITabBarController() : tabBar_(adopt(UITabBar::alloc())) {
     tabBar_->setDelegate(this);
 }
 
-// Someone else may still hold the bar; it must not call back into a controller that is gone.
-UITabBarController::~UITabBarController() { tabBar_->setDelegate(nullptr); }
-
 void UITabBarController::setViewControllers(NSArray* controllers) {
     const Ref<UITabBarController> keep(this);
     while (!viewControllers().empty()) viewControllers().back()->removeFromParentViewController();

@@ -11,7 +11,6 @@ class UITabBarController : public UIViewController, public UITabBarDelegate {
     KT8_OBJC_CLASS(UITabBarController)
 public:
     UITabBarController();
-    ~UITabBarController() override;
 
     UITabBarController* init() { return static_cast<UITabBarController*>(initWithNibName(nil, nil)); }
 
