@@ -122,8 +122,8 @@ std::optional<std::string> ScriptPlayer::moveFingers(const std::vector<std::vect
 
 std::optional<std::string> ScriptPlayer::writeFile(const std::string& name, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path path = outputFolder_ / name;
-    std::string error;
-    if (!atomicWriteFile(path, bytes, &error)) return "cannot write " + path.string() + ": " + error;
+    if (const auto written = atomicWriteFile(path, bytes); !written)
+        return "cannot write " + path.string() + ": " + written.error();
     return std::nullopt;
 }
 
