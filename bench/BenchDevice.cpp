@@ -33,7 +33,9 @@ bool writeSettings(SettingsMode mode, std::string* error) {
 }
 
 bool writePicture(std::span<const std::uint8_t> png, std::string* error) {
-    return atomicWriteFile(picturePath(), png, error);
+    const Result<void> written = atomicWriteFile(picturePath(), png);
+    if (!written && error) *error = written.error();
+    return static_cast<bool>(written);
 }
 
 std::filesystem::path picturePath() {

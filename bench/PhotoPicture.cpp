@@ -45,7 +45,7 @@ std::vector<std::uint8_t> savedCameraBackground() {
     if (!::mkdtemp(pattern.data())) return {};
     const std::filesystem::path folder = pattern, photo = folder / "camera.jpg", out = folder / "framed.png";
     std::string bytes;
-    if (atomicWriteFile(photo, cameraPhotoJPEG(kCameraPhotoWidth, kCameraPhotoHeight), nullptr) &&
+    if (atomicWriteFile(photo, cameraPhotoJPEG(kCameraPhotoWidth, kCameraPhotoHeight)) &&
         runProgram(kt8CropCommand(photo, out)) == 0)
         readWholeFile(out, std::size_t{1} << 30, bytes);
     std::error_code ignored;

@@ -15,9 +15,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto jpeg = kt8::bench::cameraPhotoJPEG(width, height);
-    std::string error;
-    if (jpeg.empty() || !kt8::atomicWriteFile(argv[1], jpeg, &error)) {
-        std::cerr << "kt8-bench-camera-photo: cannot write " << argv[1] << (error.empty() ? "" : ": " + error) << "\n";
+    if (jpeg.empty()) {
+        std::cerr << "kt8-bench-camera-photo: cannot write " << argv[1] << "\n";
+        return 1;
+    }
+    if (const auto written = kt8::atomicWriteFile(argv[1], jpeg); !written) {
+        std::cerr << "kt8-bench-camera-photo: cannot write " << argv[1] << ": " << written.error() << "\n";
         return 1;
     }
     return 0;

@@ -67,8 +67,7 @@ const Fixture& fixture() {
         f.photo = f.folder / "camera.jpg";
         f.out = f.folder / "framed.png";
         const auto jpeg = kt8::bench::cameraPhotoJPEG(kt8::bench::kCameraPhotoWidth, kt8::bench::kCameraPhotoHeight);
-        if (!kt8::atomicWriteFile(f.photo, jpeg, nullptr) || runProgram(kt8CropCommand(f.photo, f.out)) != 0)
-            std::abort();
+        if (!kt8::atomicWriteFile(f.photo, jpeg) || runProgram(kt8CropCommand(f.photo, f.out)) != 0) std::abort();
         std::tie(f.cropWidth, f.cropHeight) = pngSize(f.out);
         return f;
     }();

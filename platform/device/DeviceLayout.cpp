@@ -58,11 +58,8 @@ Result<void> createDevice(const fs::path& root, const DeviceInfo& info, const In
     record.emplace("Model", std::string(traitsOf(info.model).name));
     record.emplace("DataModel", info.dataModel);
     const std::string xml = plist::writeXml(plist::Value(std::move(record)));
-    std::string error;
-    if (!atomicWriteFile(hostPathIn(root, kDeviceInfoPath),
-                         std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), &error))
-        return Error(error);
-    return {};
+    return atomicWriteFile(hostPathIn(root, kDeviceInfoPath),
+                           std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()));
 }
 
 std::optional<DeviceInfo> readDeviceInfo(const fs::path& root) {

@@ -59,8 +59,8 @@ private:
 
     Result<void> write(const std::string& name, std::span<const std::uint8_t> bytes) {
         const fs::path path = outputFolder_ / name;
-        std::string error;
-        if (!atomicWriteFile(path, bytes, &error)) return Error("cannot write " + path.string() + ": " + error);
+        if (const auto written = atomicWriteFile(path, bytes); !written)
+            return Error("cannot write " + path.string() + ": " + written.error());
         return {};
     }
 

@@ -190,8 +190,7 @@ Result<void> writeSamplePhotos(const std::filesystem::path& albumFolder, SampleP
     for (const SamplePhoto& photo : samplePhotos(set)) {
         const std::vector<std::uint8_t> bytes = encodeSamplePhoto(photo);
         if (bytes.empty()) return Error("cannot draw the sample photo " + photo.fileName);
-        std::string error;
-        if (!atomicWriteFile(albumFolder / photo.fileName, bytes, &error)) return Error(error);
+        if (auto written = atomicWriteFile(albumFolder / photo.fileName, bytes); !written) return written;
     }
     return {};
 }

@@ -26,17 +26,18 @@ int main(int argc, char** argv) {
     std::string first = "Keytint8Settings";
     while (!args.empty()) {
         const std::string option = args.take();
-        std::optional<std::string> value = args.empty() ? std::nullopt : args.valueOf(option);
+        // A missing value is told by the usage alone.
+        const auto value = args.valueOf(option);
         if (!value) {
             std::cerr << kUsage;
             return 2;
         }
         if (option == "--device")
-            device = value;
+            device = *value;
         else if (option == "--model")
-            model = value;
+            model = *value;
         else if (option == "--script")
-            script = value;
+            script = *value;
         else if (option == "--open")
             first = *value;
         else {

@@ -35,15 +35,12 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool replaceWhole(const std::filesystem::path& hostPath, const ByteMaker& make, const std::string& whyNotMade,
-                  std::string* error, PathNamer name) {
+Result<void> replaceWhole(const std::filesystem::path& hostPath, const ByteMaker& make, const std::string& whyNotMade,
+                          PathNamer name) {
     const std::filesystem::path folder = hostPath.parent_path();
     removeOrphanedTemporaries(folder);
     const std::optional<WriterTemporary> temporary = createWriterTemporary(hostPath);
-    if (!temporary) {
-        if (error) *error = reason("cannot create a file in", folder, name, errno);
-        return false;
-    }
+    if (!temporary) return Error(reason("cannot create a file in", folder, name, errno));
     const int fd = temporary->fd;
     int err = 0;
     const bool made = make([&](std::span<const std::uint8_t> piece) {
@@ -60,16 +57,13 @@ bool replaceWhole(const std::filesystem::path& hostPath, const ByteMaker& make, 
     if (ok && ::rename(temporary->path.c_str(), hostPath.c_str()) != 0) ok = false, err = errno;
     if (!ok) ::unlink(temporary->path.c_str());
     ::close(fd);
-    if (!ok) {
-        if (error) *error = made || err != 0 ? reason("cannot write", hostPath, name, err) : whyNotMade;
-        return false;
-    }
+    if (!ok) return Error(made || err != 0 ? reason("cannot write", hostPath, name, err) : whyNotMade);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+    return {};
 }
 
 ByteMaker bytesAsThey(std::span<const std::uint8_t> bytes) {
@@ -78,17 +72,16 @@ ByteMaker bytesAsThey(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error) {
-    return replaceWhole(hostPath, bytesAsThey(bytes), {}, error, hostPathName);
+Result<void> atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes) {
+    return replaceWhole(hostPath, bytesAsThey(bytes), {}, hostPathName);
 }
 
-bool atomicWriteDeviceFile(std::string_view devicePath, std::span<const std::uint8_t> bytes, std::string* error) {
-    return replaceWhole(hostPathFor(devicePath), bytesAsThey(bytes), {}, error, devicePathOf);
+Result<void> atomicWriteDeviceFile(std::string_view devicePath, std::span<const std::uint8_t> bytes) {
+    return replaceWhole(hostPathFor(devicePath), bytesAsThey(bytes), {}, devicePathOf);
 }
 
-bool atomicWriteDeviceFile(std::string_view devicePath, const ByteMaker& make, const std::string& whyNotMade,
-                           std::string* error) {
-    return replaceWhole(hostPathFor(devicePath), make, whyNotMade, error, devicePathOf);
+Result<void> atomicWriteDeviceFile(std::string_view devicePath, const ByteMaker& make, const std::string& whyNotMade) {
+    return replaceWhole(hostPathFor(devicePath), make, whyNotMade, devicePathOf);
 }
 
 bool readWholeFile(const std::filesystem::path& hostPath, std::size_t limit, std::string& contents) {

@@ -7,16 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Result.h"
+
 namespace kt8 {
 
 // Writes to a fresh temporary file in the same folder, flushes it to disk and renames it over
-// `hostPath`. On failure the old file is untouched, the temporary is removed and `error` says why.
-// Temporaries that killed writers left in the folder are removed first.
-bool atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes, std::string* error);
+// `hostPath`. On failure the old file is untouched, the temporary is removed and the reason says
+// why. Temporaries that killed writers left in the folder are removed first.
+Result<void> atomicWriteFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes);
 
-// The same for a file of the device, written on an app's behalf: `error` names files by their
+// The same for a file of the device, written on an app's behalf: the reason names files by their
 // device paths, as the app knows them, never by where the device lives on the host.
-bool atomicWriteDeviceFile(std::string_view devicePath, std::span<const std::uint8_t> bytes, std::string* error);
+Result<void> atomicWriteDeviceFile(std::string_view devicePath, std::span<const std::uint8_t> bytes);
 
 // Takes a file's bytes a piece at a time, in order; answers false when they could not be taken.
 using ByteSink = std::function<bool(std::span<const std::uint8_t> piece)>;
@@ -24,9 +26,8 @@ using ByteSink = std::function<bool(std::span<const std::uint8_t> piece)>;
 using ByteMaker = std::function<bool(const ByteSink& sink)>;
 
 // The same as atomicWriteDeviceFile for bytes made as they are written, never held whole. When
-// `make` fails the old file is untouched and `error` is `whyNotMade`.
-bool atomicWriteDeviceFile(std::string_view devicePath, const ByteMaker& make, const std::string& whyNotMade,
-                           std::string* error);
+// `make` fails the old file is untouched and the reason is `whyNotMade`.
+Result<void> atomicWriteDeviceFile(std::string_view devicePath, const ByteMaker& make, const std::string& whyNotMade);
 
 // Reads a whole regular file of at most `limit` bytes; false for a missing, unreadable or larger
 // file, and for anything that is not a regular file.

@@ -46,8 +46,10 @@ bool NSDictionary::writeToFile(const NSString* path, std::string* error) const {
         return false;
     }
     const std::string xml = plist::writeXml(*value);
-    return kt8::atomicWriteDeviceFile(path->string(),
-                                      std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), error);
+    const kt8::Result<void> written = kt8::atomicWriteDeviceFile(
+        path->string(), std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()));
+    if (!written && error) *error = written.error();
+    return static_cast<bool>(written);
 }
 
 BOOL NSDictionary::writeToFile(const NSString* path, BOOL atomically) const {

@@ -35,7 +35,8 @@ public:
 
     // Writes the XML form; with `atomically` the file is replaced whole or not at all.
     BOOL writeToFile(const NSString* path, BOOL atomically) const;
-    // The same write, saying why it failed.
+    // The same write, saying why it failed. The apps call it, so it keeps their shape, an answer
+    // and the reason through a pointer as NSError** gives it, rather than a Result.
     bool writeToFile(const NSString* path, std::string* error) const;
 
 protected:

@@ -79,8 +79,10 @@ bool NSData::writeToFile(const NSString* path, std::string* error) const {
         if (error) *error = "no file was named";
         return false;
     }
-    if (make_) return kt8::atomicWriteDeviceFile(path->string(), make_, whyNotMade_, error);
-    return kt8::atomicWriteDeviceFile(path->string(), bytes_, error);
+    const kt8::Result<void> written = make_ ? kt8::atomicWriteDeviceFile(path->string(), make_, whyNotMade_)
+                                            : kt8::atomicWriteDeviceFile(path->string(), bytes_);
+    if (!written && error) *error = written.error();
+    return static_cast<bool>(written);
 }
 
 BOOL NSData::writeToFile(const NSString* path, BOOL) const {

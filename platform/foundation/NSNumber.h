@@ -58,7 +58,8 @@ public:
 
     // Every write replaces the file whole (temporary file, then rename), whatever `atomically` says.
     BOOL writeToFile(const NSString* path, BOOL atomically) const;
-    // The same write, saying why it failed.
+    // The same write, saying why it failed. The apps call it, so it keeps their shape, an answer
+    // and the reason through a pointer as NSError** gives it, rather than a Result.
     bool writeToFile(const NSString* path, std::string* error) const;
 
 private:

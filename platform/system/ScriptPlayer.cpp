@@ -75,9 +75,9 @@ ScriptPlayer::ScriptPlayer(UIApplication& app, std::filesystem::path outputFolde
 std::optional<Failure> ScriptPlayer::play(const std::vector<Command>& commands) {
     settle();
     for (const Command& command : commands) {
-        auto why = perform(command.action);
+        const Result<void> played = perform(command.action);
         settle();
-        if (why) return Failure{command.line, command.text, *why};
+        if (!played) return Failure{command.line, command.text, played.error()};
     }
     return std::nullopt;
 }
@@ -99,9 +99,9 @@ void ScriptPlayer::settle() {
 
 CGPoint ScriptPlayer::screenCentre() const { return centreOf(app_.keyWindow()->bounds()); }
 
-std::optional<std::string> ScriptPlayer::tapAt(CGPoint point) { return moveFingers({{point, point}}); }
+void ScriptPlayer::tapAt(CGPoint point) { moveFingers({{point, point}}); }
 
-std::optional<std::string> ScriptPlayer::moveFingers(const std::vector<std::vector<CGPoint>>& paths) {
+void ScriptPlayer::moveFingers(const std::vector<std::vector<CGPoint>>& paths) {
     std::size_t length = 0;
     for (const auto& path : paths) length = std::max(length, path.size());
     // Every finger reaches its last point before any lifts: a two-finger gesture ends when its
@@ -117,71 +117,74 @@ std::optional<std::string> ScriptPlayer::moveFingers(const std::vector<std::vect
         // Timers wait: a key held down must not repeat between two steps of a tap.
         runUntilIdle();
     }
-    return std::nullopt;
 }
 
-std::optional<std::string> ScriptPlayer::writeFile(const std::string& name, std::span<const std::uint8_t> bytes) {
+Result<void> ScriptPlayer::writeFile(const std::string& name, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path path = outputFolder_ / name;
-    std::string error;
-    if (!atomicWriteFile(path, bytes, &error)) return "cannot write " + path.string() + ": " + error;
-    return std::nullopt;
+    if (const auto written = atomicWriteFile(path, bytes); !written)
+        return Error("cannot write " + path.string() + ": " + written.error());
+    return {};
 }
 
-std::optional<std::string> ScriptPlayer::type(const std::string& text) {
+Result<void> ScriptPlayer::type(const std::string& text) {
     const KeyboardPresenter& keyboard = KeyboardPresenter::shared();
-    if (!keyboard.isShown()) return "no keyboard is up";
+    if (!keyboard.isShown()) return Error("no keyboard is up");
     for (const std::string& character : characters(text)) {
         for (int taps = 0;; ++taps) {
             const auto step = keyboard.nextKeyToType(character);
-            if (!step) return "no key types " + quoted(character);
-            if (taps == kMostTapsPerCharacter) return "the keyboard does not reach the key for " + quoted(character);
+            if (!step) return Error("no key types " + quoted(character));
+            if (taps == kMostTapsPerCharacter)
+                return Error("the keyboard does not reach the key for " + quoted(character));
             UIView* key = findElement(app_.keyWindow(), step->caption);
-            if (!key) return "the keyboard shows no key " + quoted(step->caption);
+            if (!key) return Error("the keyboard shows no key " + quoted(step->caption));
             tapAt(centreOf(screenFrameOf(key)));
             if (step->typesCharacter) break;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 template <class DeviceCommand>
 requires std::same_as<DeviceCommand, Home> || std::same_as<DeviceCommand, Open> || std::same_as<DeviceCommand, Quit> ||
     std::same_as<DeviceCommand, Turn>
-        std::optional<std::string> ScriptPlayer::perform(const DeviceCommand&) {
-    return "only the device plays this";
+        Result<void> ScriptPlayer::perform(const DeviceCommand&) {
+    return Error("only the device plays this");
 }
 
 template <class AppCommand>
-std::optional<std::string> ScriptPlayer::perform(const AppCommand& command) {
+Result<void> ScriptPlayer::perform(const AppCommand& command) {
     UIWindow* window = app_.keyWindow();
-    if (!window) return "the app shows no window";
+    if (!window) return Error("the app shows no window");
     return perform(command, *window);
 }
 
-std::optional<std::string> ScriptPlayer::perform(const Action& action) {
+Result<void> ScriptPlayer::perform(const Action& action) {
     return std::visit([this](const auto& command) { return perform(command); }, action);
 }
 
-std::optional<std::string> ScriptPlayer::perform(const TapElement& tap, UIWindow& window) {
+Result<void> ScriptPlayer::perform(const TapElement& tap, UIWindow& window) {
     UIView* element = findElement(&window, tap.text);
-    if (!element) return "no visible element titled " + quoted(tap.text);
+    if (!element) return Error("no visible element titled " + quoted(tap.text));
     const CGRect frame = screenFrameOf(element);
-    if (!tap.fraction) return tapAt(centreOf(frame));
-    return tapAt(CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(tap.fraction->x),
-                             frame.origin.y + frame.size.height * static_cast<CGFloat>(tap.fraction->y)));
+    tapAt(tap.fraction ? CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(tap.fraction->x),
+                                     frame.origin.y + frame.size.height * static_cast<CGFloat>(tap.fraction->y))
+                       : centreOf(frame));
+    return {};
 }
 
-std::optional<std::string> ScriptPlayer::perform(const TapPoint& tap, UIWindow& window) {
-    if (!CGRectContainsPoint(window.bounds(), pointOf(tap.at))) return "the point is outside the screen";
-    return tapAt(pointOf(tap.at));
+Result<void> ScriptPlayer::perform(const TapPoint& tap, UIWindow& window) {
+    if (!CGRectContainsPoint(window.bounds(), pointOf(tap.at))) return Error("the point is outside the screen");
+    tapAt(pointOf(tap.at));
+    return {};
 }
 
-std::optional<std::string> ScriptPlayer::perform(const Drag& drag, UIWindow& window) {
-    if (!CGRectContainsPoint(window.bounds(), pointOf(drag.from))) return "the drag starts outside the screen";
-    return moveFingers({line(pointOf(drag.from), pointOf(drag.to), drag.steps)});
+Result<void> ScriptPlayer::perform(const Drag& drag, UIWindow& window) {
+    if (!CGRectContainsPoint(window.bounds(), pointOf(drag.from))) return Error("the drag starts outside the screen");
+    moveFingers({line(pointOf(drag.from), pointOf(drag.to), drag.steps)});
+    return {};
 }
 
-std::optional<std::string> ScriptPlayer::perform(const Pinch& pinch, UIWindow&) {
+Result<void> ScriptPlayer::perform(const Pinch& pinch, UIWindow&) {
     const CGPoint centre = pinch.at ? pointOf(*pinch.at) : screenCentre();
     std::vector<CGPoint> left, right;
     for (int i = 0; i <= kGestureSteps; ++i) {
@@ -190,10 +193,11 @@ std::optional<std::string> ScriptPlayer::perform(const Pinch& pinch, UIWindow&) 
         left.push_back(CGPointMake(centre.x - half, centre.y));
         right.push_back(CGPointMake(centre.x + half, centre.y));
     }
-    return moveFingers({left, right});
+    moveFingers({left, right});
+    return {};
 }
 
-std::optional<std::string> ScriptPlayer::perform(const Rotate& rotate, UIWindow&) {
+Result<void> ScriptPlayer::perform(const Rotate& rotate, UIWindow&) {
     const CGPoint centre = rotate.at ? pointOf(*rotate.at) : screenCentre();
     std::vector<CGPoint> first, second;
     for (int i = 0; i <= kGestureSteps; ++i) {
@@ -201,72 +205,77 @@ std::optional<std::string> ScriptPlayer::perform(const Rotate& rotate, UIWindow&
         first.push_back(polar(centre, kRotateDistance / 2, angle + static_cast<CGFloat>(M_PI)));
         second.push_back(polar(centre, kRotateDistance / 2, angle));
     }
-    return moveFingers({first, second});
+    moveFingers({first, second});
+    return {};
 }
 
-std::optional<std::string> ScriptPlayer::perform(const Scroll& scroll, UIWindow& window) {
+Result<void> ScriptPlayer::perform(const Scroll& scroll, UIWindow& window) {
     const CGPoint at = scroll.at ? pointOf(*scroll.at) : screenCentre();
-    if (!CGRectContainsPoint(window.bounds(), at)) return "the point is outside the screen";
-    if (!window.scrollWheel(at, CGPointMake(0, static_cast<CGFloat>(scroll.dy)))) return "nothing scrolls there";
+    if (!CGRectContainsPoint(window.bounds(), at)) return Error("the point is outside the screen");
+    if (!window.scrollWheel(at, CGPointMake(0, static_cast<CGFloat>(scroll.dy)))) return Error("nothing scrolls there");
     app_.setNeedsDisplay();
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> ScriptPlayer::perform(const Slide& slide, UIWindow& window) {
+Result<void> ScriptPlayer::perform(const Slide& slide, UIWindow& window) {
     UIView* control = findElement(&window, slide.text);
-    if (!control) return "no visible control titled " + quoted(slide.text);
+    if (!control) return Error("no visible control titled " + quoted(slide.text));
     const CGRect frame = screenFrameOf(control);
     const CGFloat y = CGRectGetMidY(frame);
-    return moveFingers({line(CGPointMake(frame.origin.x + 1, y),
-                             CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(slide.fraction), y),
-                             kGestureSteps)});
+    moveFingers({line(CGPointMake(frame.origin.x + 1, y),
+                      CGPointMake(frame.origin.x + frame.size.width * static_cast<CGFloat>(slide.fraction), y),
+                      kGestureSteps)});
+    return {};
 }
 
-std::optional<std::string> ScriptPlayer::perform(const Pick& pick, UIWindow& window) {
+Result<void> ScriptPlayer::perform(const Pick& pick, UIWindow& window) {
     UIView* cell = findElement(&window, pick.fileName);
-    if (!cell) return "no photo " + quoted(pick.fileName) + " in an open photo picker";
-    return tapAt(centreOf(screenFrameOf(cell)));
+    if (!cell) return Error("no photo " + quoted(pick.fileName) + " in an open photo picker");
+    tapAt(centreOf(screenFrameOf(cell)));
+    return {};
 }
 
 // Every command ends by settling, which is all a wait asks for.
-std::optional<std::string> ScriptPlayer::perform(const Wait&, UIWindow&) { return std::nullopt; }
+Result<void> ScriptPlayer::perform(const Wait&, UIWindow&) { return {}; }
 
-std::optional<std::string> ScriptPlayer::perform(const ExpectAlert& expect, UIWindow& window) {
+Result<void> ScriptPlayer::perform(const ExpectAlert& expect, UIWindow& window) {
     UIView* alert = shownAlert(&window);
-    if (!alert) return "no alert is shown";
+    if (!alert) return Error("no alert is shown");
     const auto title = titleOf(alert);
     if (title != expect.title)
-        return "the alert shown is titled " + quoted(title.value_or("")) + ", not " + quoted(expect.title);
-    return std::nullopt;
+        return Error("the alert shown is titled " + quoted(title.value_or("")) + ", not " + quoted(expect.title));
+    return {};
 }
 
-std::optional<std::string> ScriptPlayer::perform(const ExpectTitle& expect, UIWindow& window) {
-    if (!findVisibleElement(&window, expect.text)) return "nothing titled " + quoted(expect.text) + " is visible";
-    return std::nullopt;
+Result<void> ScriptPlayer::perform(const ExpectTitle& expect, UIWindow& window) {
+    if (!findVisibleElement(&window, expect.text))
+        return Error("nothing titled " + quoted(expect.text) + " is visible");
+    return {};
 }
 
-std::optional<std::string> ScriptPlayer::perform(const Type& typing, UIWindow&) { return type(typing.text); }
+Result<void> ScriptPlayer::perform(const Type& typing, UIWindow&) { return type(typing.text); }
 
-std::optional<std::string> ScriptPlayer::perform(const ExpectText& expect, UIWindow& window) {
+Result<void> ScriptPlayer::perform(const ExpectText& expect, UIWindow& window) {
     UIView* element = findVisibleElement(&window, expect.label);
-    if (!element) return "nothing titled " + quoted(expect.label) + " is visible";
+    if (!element) return Error("nothing titled " + quoted(expect.label) + " is visible");
     const auto* textView = dynamic_cast<const UITextView*>(element);
-    if (!textView) return quoted(expect.label) + " is not a text view";
+    if (!textView) return Error(quoted(expect.label) + " is not a text view");
     const std::string& held = textView->text()->string();
     if (held != expect.text)
-        return "the text view " + quoted(expect.label) + " holds " + quoted(held) + ", not " + quoted(expect.text);
-    return std::nullopt;
+        return Error("the text view " + quoted(expect.label) + " holds " + quoted(held) + ", not " +
+                     quoted(expect.text));
+    return {};
 }
 
-std::optional<std::string> ScriptPlayer::perform(const Screenshot& shot, UIWindow&) {
+Result<void> ScriptPlayer::perform(const Screenshot& shot, UIWindow&) {
     auto frame = app_.renderIfNeeded(true);
-    if (!frame) return "the screen could not be drawn";
+    if (!frame) return Error("the screen could not be drawn");
     const std::vector<std::uint8_t> png = gfx::encodePNG(*frame);
-    if (png.empty()) return "the screenshot could not be encoded";
+    if (png.empty()) return Error("the screenshot could not be encoded");
     return writeFile(shot.file, png);
 }
 
-std::optional<std::string> ScriptPlayer::perform(const Dump& dump, UIWindow& window) {
+Result<void> ScriptPlayer::perform(const Dump& dump, UIWindow& window) {
     const std::string json = screenTreeJSON(&window) + "\n";
     return writeFile(dump.file, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/foundation/Result.h"
 #include "platform/system/Script.h"
 #include "platform/uikit/UIApplication.h"
 
@@ -22,42 +23,42 @@ public:
     std::optional<script::Failure> play(const std::vector<script::Command>& commands);
 
 private:
-    // Each answers why it failed, or nothing.
-    std::optional<std::string> perform(const script::Action& action);
+    // Each answers done, or why it failed.
+    Result<void> perform(const script::Action& action);
     // The device's own commands, which the app refuses.
     template <class DeviceCommand>
     requires std::same_as<DeviceCommand, script::Home> || std::same_as<DeviceCommand, script::Open> ||
         std::same_as<DeviceCommand, script::Quit> || std::same_as<DeviceCommand, script::Turn>
-            std::optional<std::string> perform(const DeviceCommand&);
+            Result<void> perform(const DeviceCommand&);
     // Every other command acts on the app's key window, and goes to its handler below with it.
     template <class AppCommand>
-    std::optional<std::string> perform(const AppCommand& command);
-    std::optional<std::string> perform(const script::TapElement& tap, UIWindow& window);
-    std::optional<std::string> perform(const script::TapPoint& tap, UIWindow& window);
-    std::optional<std::string> perform(const script::Drag& drag, UIWindow& window);
-    std::optional<std::string> perform(const script::Pinch& pinch, UIWindow& window);
-    std::optional<std::string> perform(const script::Rotate& rotate, UIWindow& window);
-    std::optional<std::string> perform(const script::Scroll& scroll, UIWindow& window);
-    std::optional<std::string> perform(const script::Slide& slide, UIWindow& window);
-    std::optional<std::string> perform(const script::Pick& pick, UIWindow& window);
-    std::optional<std::string> perform(const script::Wait& wait, UIWindow& window);
-    std::optional<std::string> perform(const script::ExpectAlert& expect, UIWindow& window);
-    std::optional<std::string> perform(const script::ExpectTitle& expect, UIWindow& window);
-    std::optional<std::string> perform(const script::Type& typing, UIWindow& window);
-    std::optional<std::string> perform(const script::ExpectText& expect, UIWindow& window);
-    std::optional<std::string> perform(const script::Screenshot& shot, UIWindow& window);
-    std::optional<std::string> perform(const script::Dump& dump, UIWindow& window);
+    Result<void> perform(const AppCommand& command);
+    Result<void> perform(const script::TapElement& tap, UIWindow& window);
+    Result<void> perform(const script::TapPoint& tap, UIWindow& window);
+    Result<void> perform(const script::Drag& drag, UIWindow& window);
+    Result<void> perform(const script::Pinch& pinch, UIWindow& window);
+    Result<void> perform(const script::Rotate& rotate, UIWindow& window);
+    Result<void> perform(const script::Scroll& scroll, UIWindow& window);
+    Result<void> perform(const script::Slide& slide, UIWindow& window);
+    Result<void> perform(const script::Pick& pick, UIWindow& window);
+    Result<void> perform(const script::Wait& wait, UIWindow& window);
+    Result<void> perform(const script::ExpectAlert& expect, UIWindow& window);
+    Result<void> perform(const script::ExpectTitle& expect, UIWindow& window);
+    Result<void> perform(const script::Type& typing, UIWindow& window);
+    Result<void> perform(const script::ExpectText& expect, UIWindow& window);
+    Result<void> perform(const script::Screenshot& shot, UIWindow& window);
+    Result<void> perform(const script::Dump& dump, UIWindow& window);
     // Runs deferred work until none is left, and then the timers due within a short while (a
     // keyboard on its way up, say), sleeping for them, so the screen is the settled one.
     void settle();
     // Runs deferred work and due timers until a turn of the loop finds nothing to do.
     void runUntilIdle();
-    std::optional<std::string> type(const std::string& text);
-    std::optional<std::string> tapAt(CGPoint point);
+    Result<void> type(const std::string& text);
+    void tapAt(CGPoint point);
     // Fingers move together along their paths: all come down at their first points, move
     // through the rest, and lift at their last.
-    std::optional<std::string> moveFingers(const std::vector<std::vector<CGPoint>>& paths);
-    std::optional<std::string> writeFile(const std::string& name, std::span<const std::uint8_t> bytes);
+    void moveFingers(const std::vector<std::vector<CGPoint>>& paths);
+    Result<void> writeFile(const std::string& name, std::span<const std::uint8_t> bytes);
     CGPoint screenCentre() const;
 
     UIApplication& app_;

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "platform/device/StatusBar.h"
 #include "platform/foundation/DeviceRoot.h"
@@ -189,6 +190,36 @@ TEST(ScriptFrontEnd, WithoutADeviceOrAScriptFileTheDeviceShowsItsUsage) {
         EXPECT_EQ(kt8::test::runProgram(argv, &output), 2);
         EXPECT_EQ(output.rfind("usage: kt8-device --device DIR", 0), 0u) << output;
     }
+}
+
+// A bad command line stops every program before it touches a device, and says what is wrong; the
+// programs that have a usage show it after the reason.
+TEST(CommandLine, AnOptionWithoutItsValueOrABadOptionIsNamed) {
+    const std::string bin = KT8_BIN_DIR;
+    const fs::path neverLaidOut = fs::temp_directory_path() / ("kt8-never-laid-out-" + std::to_string(::getpid()));
+    struct Case {
+        std::vector<std::string> argv;
+        std::string begins;
+    };
+    const Case cases[] = {
+        {{bin + "/kt8", "run", "--device"}, "kt8: --device needs a value\n"},
+        {{bin + "/kt8", "settings", "--script"}, "kt8: --script needs a value\n"},
+        {{bin + "/kt8", "run", "--speed", "2"}, "kt8: unknown option --speed\n"},
+        {{bin + "/kt8", "run", "--model", "watch"}, "kt8: --model is phone or pad\n"},
+        {{bin + "/kt8", "device", "create", neverLaidOut.string(), "--arch"}, "kt8: --arch needs a value\n"},
+        {{bin + "/kt8", "device", "add-photo", "photo.png", "--device"}, "kt8: --device needs a value\n"},
+        {{bin + "/kt8", "host", "--arch"}, "kt8: --arch needs a value\n"},
+        {{bin + "/kt8", "crop", "photo.png", "--out"}, "kt8: --out needs a value\nusage: kt8-crop"},
+        {{bin + "/kt8-host64", "--screenshot"}, "kt8: --screenshot needs a value\nusage: kt8-host"},
+        {{bin + "/kt8-host64", "--device", "d", "--nonsense"}, "usage: kt8-host"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv[1] + " " + c.argv.back());
+        std::string output;
+        EXPECT_EQ(kt8::test::runProgram(c.argv, &output), 2);
+        EXPECT_EQ(output.rfind(c.begins, 0), 0u) << output;
+    }
+    EXPECT_FALSE(fs::exists(neverLaidOut));
 }
 
 TEST(LaunchEnvironment, SetsTheDeviceTheScreenAndTheBundle) {

@@ -73,9 +73,9 @@ TEST_F(AtomicWriteTest, AFailedRenameKeepsTheOldContentsAndRemovesTheTemporary) 
     const std::filesystem::path occupied = folder / "occupied";
     std::filesystem::create_directories(occupied / "inside");
 
-    std::string error;
-    EXPECT_FALSE(kt8::atomicWriteFile(occupied, bytesOf("new"), &error));
-    EXPECT_FALSE(error.empty());
+    const auto written = kt8::atomicWriteFile(occupied, bytesOf("new"));
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().empty());
     EXPECT_TRUE(std::filesystem::is_directory(occupied / "inside"));
     EXPECT_EQ(entriesOf(folder), std::vector<std::filesystem::path>{"occupied"});
 }

@@ -50,7 +50,7 @@ TEST_F(DevicePathErrorsTest, AFailedWriteOfADeviceFileNamesDevicePaths) {
     }
 
     // A host tool writing the same host file is told the host path.
-    std::string hostError;
-    EXPECT_FALSE(kt8::atomicWriteFile(kt8::hostPathFor(path->string()), std::span<const std::uint8_t>(), &hostError));
-    EXPECT_NE(hostError.find(root().string()), std::string::npos) << hostError;
+    const auto hostWrite = kt8::atomicWriteFile(kt8::hostPathFor(path->string()), std::span<const std::uint8_t>());
+    ASSERT_FALSE(hostWrite);
+    EXPECT_NE(hostWrite.error().find(root().string()), std::string::npos) << hostWrite.error();
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
+#include "tests/support/ResultAssertions.h"
 #include "support.h"
 
 namespace {
@@ -35,12 +36,12 @@ std::string expectedPieces(int count) {
 
 TEST_F(MadeWhenWantedTest, AWriteTakesThePiecesInOrderAndAFailedMakerLeavesTheOldFile) {
     const auto file = prepareFolderFor(kFile);
-    std::string error;
-    ASSERT_TRUE(kt8::atomicWriteDeviceFile(kFile, pieces(5, false), "never said", &error)) << error;
+    ASSERT_TRUE(kt8::test::succeeded(kt8::atomicWriteDeviceFile(kFile, pieces(5, false), "never said")));
     EXPECT_EQ(platform_test::readFile(file), expectedPieces(5));
 
-    EXPECT_FALSE(kt8::atomicWriteDeviceFile(kFile, pieces(9, true), "it could not be made", &error));
-    EXPECT_EQ(error, "it could not be made");
+    const auto failed = kt8::atomicWriteDeviceFile(kFile, pieces(9, true), "it could not be made");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), "it could not be made");
     EXPECT_EQ(platform_test::readFile(file), expectedPieces(5));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1) << "no temporary is left";
 }

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/WriterTemporary.h"
+#include "tests/support/ResultAssertions.h"
 #include "support.h"
 
 namespace {
@@ -50,7 +51,7 @@ protected:
         DeviceRootTest::SetUp();
         target = prepareFolderFor(kPicture);
         folder = target.parent_path();
-        ASSERT_TRUE(kt8::atomicWriteFile(target, bytesOf("old"), nullptr));
+        ASSERT_TRUE(kt8::test::succeeded(kt8::atomicWriteFile(target, bytesOf("old"))));
         large.assign(kLargeFileBytes, 'n');
     }
 
@@ -59,10 +60,10 @@ protected:
     pid_t writerStoppedMidWrite() {
         for (int attempt = 0; attempt < 20; ++attempt) {
             const pid_t writer = ::fork();
-            if (writer == 0) ::_exit(kt8::atomicWriteFile(target, large, nullptr) ? 0 : 1);
+            if (writer == 0) ::_exit(kt8::atomicWriteFile(target, large) ? 0 : 1);
             if (stoppedWithItsTemporary(writer)) return writer;
             // It finished before it could be caught: the old file goes back for the next try.
-            if (!kt8::atomicWriteFile(target, bytesOf("old"), nullptr)) break;
+            if (!kt8::atomicWriteFile(target, bytesOf("old"))) break;
         }
         return -1;
     }
@@ -105,7 +106,7 @@ TEST_F(OrphanTemporaryTest, AWriterKilledMidWriteLeavesATemporaryThatTheNextWrit
     EXPECT_EQ(left[0].rfind(".backimage.png.kt8tmp." + std::to_string(writer) + ".", 0), 0u) << left[0];
     EXPECT_EQ(platform_test::readFile(target), "old");
 
-    ASSERT_TRUE(kt8::atomicWriteFile(folder / "other.png", bytesOf("other"), nullptr));
+    ASSERT_TRUE(kt8::test::succeeded(kt8::atomicWriteFile(folder / "other.png", bytesOf("other"))));
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"backimage.png", "other.png"}));
     EXPECT_EQ(platform_test::readFile(target), "old");
 }
@@ -116,7 +117,7 @@ TEST_F(OrphanTemporaryTest, AStoppedWritersTemporaryIsKeptAndItsWriteCompletesWh
     std::vector<std::string> before = namesIn(folder);
     ASSERT_EQ(before.size(), 2u);
 
-    ASSERT_TRUE(kt8::atomicWriteFile(folder / "other.png", bytesOf("other"), nullptr));
+    ASSERT_TRUE(kt8::test::succeeded(kt8::atomicWriteFile(folder / "other.png", bytesOf("other"))));
     kt8::removeOrphanedTemporaries(folder);
     EXPECT_TRUE(fs::exists(folder / before[0]));
     EXPECT_EQ(platform_test::readFile(target), "old");
@@ -163,7 +164,7 @@ TEST_F(OrphanTemporaryTest, OnlyUnlockedTemporariesOfEndedWritersAreRemoved) {
         ASSERT_EQ(::flock(held.back(), LOCK_EX | LOCK_NB), 0);
     }
 
-    ASSERT_TRUE(kt8::atomicWriteFile(target, bytesOf("new"), nullptr));
+    ASSERT_TRUE(kt8::test::succeeded(kt8::atomicWriteFile(target, bytesOf("new"))));
     for (const auto& c : cases) EXPECT_EQ(!fs::exists(fs::symlink_status(folder / c.name)), c.removed) << c.what;
     EXPECT_EQ(platform_test::readFile(target), "new");
     for (const int fd : held) ::close(fd);

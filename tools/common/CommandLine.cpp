@@ -15,11 +15,8 @@ Arguments Arguments::of(std::vector<std::string> args) {
     return a;
 }
 
-std::optional<std::string> Arguments::valueOf(std::string_view option) {
-    if (empty()) {
-        std::cerr << "kt8: " << option << " needs a value\n";
-        return std::nullopt;
-    }
+Result<std::string> Arguments::valueOf(std::string_view option) {
+    if (empty()) return Error(std::string(option) + " needs a value");
     return take();
 }
 

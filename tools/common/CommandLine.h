@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Result.h"
+
 namespace kt8::cli {
 
 // Arguments after the program (and command) name, consumed front to back.
@@ -16,8 +18,8 @@ public:
     bool empty() const { return next_ >= args_.size(); }
     std::string_view peek() const { return args_[next_]; }
     std::string take() { return args_[next_++]; }
-    // The value after an option; nothing (and a message on stderr) when it is missing.
-    std::optional<std::string> valueOf(std::string_view option);
+    // The value after an option, or the reason when it is missing.
+    Result<std::string> valueOf(std::string_view option);
 
 private:
     Arguments() = default;

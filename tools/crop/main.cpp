@@ -44,7 +44,10 @@ std::optional<Request> parse(kt8::cli::Arguments& args) {
             continue;
         }
         const auto value = args.valueOf(word);
-        if (!value) return std::nullopt;
+        if (!value) {
+            kt8::cli::fail(value.error());
+            return std::nullopt;
+        }
         const auto one = kt8::cli::parseNumberList(*value, 1);
         const auto two = kt8::cli::parseNumberList(*value, 2);
         if (word == "--out")

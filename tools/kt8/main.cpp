@@ -65,8 +65,8 @@ int deviceCreate(kt8::cli::Arguments& args) {
             photos = kt8::SamplePhotoSet::WithBigPhoto;
             continue;
         }
-        auto value = args.valueOf(option);
-        if (!value) return 2;
+        const auto value = args.valueOf(option);
+        if (!value) return kt8::cli::fail(value.error());
         if (option == "--arch" && (*value == "32" || *value == "64"))
             info.dataModel = std::stoi(*value);
         else if (option == "--model" && kt8::deviceModelNamed(*value))
@@ -98,8 +98,8 @@ int host(kt8::cli::Arguments& args) {
     while (!args.empty()) {
         const std::string option = args.take();
         if (option == "--device" || option == "--arch") {
-            auto value = args.valueOf(option);
-            if (!value) return 2;
+            const auto value = args.valueOf(option);
+            if (!value) return kt8::cli::fail(value.error());
             (option == "--device" ? device : arch) = *value;
         } else {
             passOn.push_back(option);
@@ -127,7 +127,9 @@ int deviceAddPhoto(kt8::cli::Arguments& args) {
     while (!args.empty()) {
         const std::string word = args.take();
         if (word == "--device") {
-            if (!(device = args.valueOf(word))) return 2;
+            const auto value = args.valueOf(word);
+            if (!value) return kt8::cli::fail(value.error());
+            device = *value;
         } else if (!file && !word.starts_with("--")) {
             file = word;
         } else {
@@ -160,8 +162,8 @@ struct DeviceOptions {
     std::optional<std::string> device, model, script;
 };
 
-// Reads --device, --model and --script; nothing after a message when they are bad.
-std::optional<DeviceOptions> deviceOptions(kt8::cli::Arguments& args) {
+// Reads --device, --model and --script, or says what is wrong with them.
+kt8::Result<DeviceOptions> deviceOptions(kt8::cli::Arguments& args) {
     DeviceOptions options;
     while (!args.empty()) {
         const std::string option = args.take();
@@ -169,16 +171,12 @@ std::optional<DeviceOptions> deviceOptions(kt8::cli::Arguments& args) {
                                            : option == "--model"  ? &options.model
                                            : option == "--script" ? &options.script
                                                                   : nullptr;
-        if (!slot) {
-            kt8::cli::fail("unknown option " + option);
-            return std::nullopt;
-        }
-        if (!(*slot = args.valueOf(option))) return std::nullopt;
+        if (!slot) return kt8::Error("unknown option " + option);
+        const auto value = args.valueOf(option);
+        if (!value) return kt8::Error(value.error());
+        *slot = *value;
     }
-    if (options.model && !kt8::deviceModelNamed(*options.model)) {
-        kt8::cli::fail("--model is phone or pad");
-        return std::nullopt;
-    }
+    if (options.model && !kt8::deviceModelNamed(*options.model)) return kt8::Error("--model is phone or pad");
     return options;
 }
 
@@ -212,7 +210,7 @@ int tour(const DeviceOptions& options) {
 
 int run(kt8::cli::Arguments& args) {
     const auto options = deviceOptions(args);
-    if (!options) return 2;
+    if (!options) return kt8::cli::fail(options.error());
     if (!options->script && !haveDisplay()) return tour(*options);
     const auto root = resolveDevice(options->device);
     if (!root) return kt8::cli::fail(root.error());
@@ -221,7 +219,7 @@ int run(kt8::cli::Arguments& args) {
 
 int settings(kt8::cli::Arguments& args) {
     const auto options = deviceOptions(args);
-    if (!options) return 2;
+    if (!options) return kt8::cli::fail(options.error());
     if (!options->script && !haveDisplay()) {
         std::cerr << kSettingsUsage;
         return 2;

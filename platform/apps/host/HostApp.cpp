@@ -40,8 +40,7 @@ Result<std::string> HostApp::build(const BuildRequest& request) {
         auto pixels = renderView(keyboard.keyboard.get(), traits_.scale);
         const std::vector<std::uint8_t> png = pixels ? gfx::encodePNG(*pixels) : std::vector<std::uint8_t>{};
         if (png.empty()) return Error("cannot render the keyboard");
-        std::string error;
-        if (!atomicWriteFile(*request.screenshot, png, &error)) return Error(error);
+        if (const auto written = atomicWriteFile(*request.screenshot, png); !written) return Error(written.error());
     }
 
     std::string log;

@@ -14,6 +14,12 @@ constexpr const char* kUsage =
     "                [--backdrop-frame X,Y,W,H] [--without-class NAME]... [--stdin]\n"
     "  --stdin reads commands, one a line: build [portrait|landscape], quit\n";
 
+bool takesValue(std::string_view option) {
+    for (const char* named : {"--device", "--orientation", "--screenshot", "--backdrop-frame", "--without-class"})
+        if (option == named) return true;
+    return false;
+}
+
 std::optional<int> orientationNamed(std::string_view name) {
     if (name == "portrait") return 1;
     if (name == "landscape") return 3;
@@ -36,27 +42,35 @@ int main(int argc, char** argv) {
     bool interactive = false;
     while (!args.empty()) {
         const std::string option = args.take();
-        std::optional<std::string> value;
         if (option == "--stdin") {
             interactive = true;
-        } else if (option == "--device" && (value = args.valueOf(option))) {
+            continue;
+        }
+        if (!takesValue(option)) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        const auto value = args.valueOf(option);
+        if (!value) {
+            kt8::cli::fail(value.error());
+            std::cerr << kUsage;
+            return 2;
+        }
+        if (option == "--device") {
             options.device = *value;
-        } else if (option == "--orientation" && (value = args.valueOf(option))) {
+        } else if (option == "--orientation") {
             auto orientation = orientationNamed(*value);
             if (!orientation) return kt8::cli::fail("unknown orientation " + *value);
             request.orientation = *orientation;
-        } else if (option == "--screenshot" && (value = args.valueOf(option))) {
+        } else if (option == "--screenshot") {
             request.screenshot = *value;
-        } else if (option == "--backdrop-frame" && (value = args.valueOf(option))) {
+        } else if (option == "--backdrop-frame") {
             auto numbers = kt8::cli::parseNumberList(*value, 4);
             if (!numbers) return kt8::cli::fail("--backdrop-frame takes X,Y,W,H");
             const auto& n = *numbers;
             request.backdropFrame = CGRectMake(CGFloat(n[0]), CGFloat(n[1]), CGFloat(n[2]), CGFloat(n[3]));
-        } else if (option == "--without-class" && (value = args.valueOf(option))) {
+        } else if (option == "--without-class") {
             options.absentClasses.insert(*value);
-        } else {
-            std::cerr << kUsage;
-            return 2;
         }
     }
     if (options.device.empty()) {

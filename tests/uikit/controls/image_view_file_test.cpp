@@ -15,6 +15,7 @@
 #include "platform/graphics/png_codec.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/ViewRenderer.h"
+#include "tests/support/ResultAssertions.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(ImageViewOfAFile, ShowsThePictureAreaAveragedToItsPixelsWithoutDecodingItWh
     const fs::path folder = ::mkdtemp(pattern.data());
     const kt8::gfx::Bitmap picture = texturedPicture(1003, 701);
     const std::vector<std::uint8_t> png = kt8::gfx::encodePNG(picture);
-    ASSERT_TRUE(kt8::atomicWriteFile(folder / "picture.png", png, nullptr));
+    ASSERT_TRUE(kt8::test::succeeded(kt8::atomicWriteFile(folder / "picture.png", png)));
     const fs::path previousRoot = kt8::deviceRoot();
     kt8::setDeviceRoot(folder);
 
