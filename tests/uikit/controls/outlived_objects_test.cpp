@@ -66,9 +66,8 @@ TEST_F(OutlivedObjects, ATargetThatLetsGoOfItselfFinishesItsAction) {
 
 TEST_F(OutlivedObjects, ABarItemSendsNothingOnceItsTargetHasGone) {
     Ref<ActionRecorder> gone = adopt(ActionRecorder::alloc());
-    const Ref<UIBarButtonItem> item = adopt(
-        UIBarButtonItem::alloc()->initWithTitle("Save"_ns, UIBarButtonItemStylePlain, gone.get(),
-                                                controls_test::firedAction()));
+    const Ref<UIBarButtonItem> item = adopt(UIBarButtonItem::alloc()->initWithTitle(
+        "Save"_ns, UIBarButtonItemStylePlain, gone.get(), controls_test::firedAction()));
     EXPECT_EQ(item->target(), gone.get());
     gone = nullptr;
     EXPECT_EQ(item->target(), nullptr);
