@@ -7,7 +7,7 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "tests/support/ResultAssertions.h"
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 
 namespace {
 

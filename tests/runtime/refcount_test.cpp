@@ -1,7 +1,7 @@
 // Reference counting: owning handles, autorelease pools, and parents owning their children.
 #include <vector>
 
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 
 namespace {
 

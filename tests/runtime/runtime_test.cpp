@@ -8,7 +8,7 @@
 
 #include "platform/cg/CGGeometry.h"
 #include "platform/foundation/NSLog.h"
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 
 using platform_test::freshClass;
 using platform_test::instanceOf;

@@ -1,4 +1,4 @@
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 
 #include <cstdio>
 #include <cstdlib>

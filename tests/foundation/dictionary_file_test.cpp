@@ -3,7 +3,7 @@
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 
 namespace {
 

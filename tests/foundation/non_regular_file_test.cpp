@@ -13,7 +13,7 @@
 #include "platform/graphics/image_decode.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/uikit/UIImage.h"
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 #include "tests/support/NonRegularFiles.h"
 
 namespace {

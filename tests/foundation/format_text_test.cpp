@@ -1,7 +1,7 @@
 // printf-style formatting with "%@" for objects, as NSLog and stringWithFormat use it.
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 
 using kt8::formatArgument;
 

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 
 TEST(FloatValue, OfEveryKindOfValue) {
     const struct {

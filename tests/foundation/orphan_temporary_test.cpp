@@ -14,7 +14,7 @@
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/WriterTemporary.h"
 #include "tests/support/ResultAssertions.h"
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // Affine transforms in the order the platform composes them, and the text form of sizes.
+#include <gtest/gtest.h>
+
 #include <numbers>
 
 #include "platform/uikit/UIGeometry.h"
-#include "support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the platform tests: throwaway classes, a throwaway device root, files, and
-// Python's plistlib as an independent reader and writer of property lists.
+// Shared pieces of the runtime and foundation tests: throwaway classes, a throwaway device root,
+// files, and Python's plistlib as an independent reader and writer of property lists.
 #include <gtest/gtest.h>
 
 #include <filesystem>

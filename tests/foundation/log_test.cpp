@@ -3,7 +3,7 @@
 
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSLog.h"
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 
 using LogTest = platform_test::DeviceRootTest;
 

@@ -1,7 +1,7 @@
 // Device paths map into the device root and never out of it.
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSFileManager.h"
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 
 using DeviceRootPaths = platform_test::DeviceRootTest;
 

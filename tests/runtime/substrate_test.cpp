@@ -1,6 +1,6 @@
 // The hooking service: which sends run a replacement, and what the slot holds when it runs.
 #include "platform/runtime/substrate.h"
-#include "support.h"
+#include "tests/support/PlatformTest.h"
 
 using platform_test::freshClass;
 using platform_test::instanceOf;
