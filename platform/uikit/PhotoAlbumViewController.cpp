@@ -119,9 +119,10 @@ void PhotoAlbumViewController::refreshCells() {
 }
 
 void PhotoAlbumViewController::cellTapped(id sender) {
-    if (auto* cell = dynamic_cast<PhotoAlbumCell*>(sender); cell && picker_) picker_->pickPhotoAt(cell->devicePath());
+    UIImagePickerController* picker = picker_.get();
+    if (auto* cell = dynamic_cast<PhotoAlbumCell*>(sender); cell && picker) picker->pickPhotoAt(cell->devicePath());
 }
 
 void PhotoAlbumViewController::cancelTapped() {
-    if (picker_) picker_->cancel();
+    if (UIImagePickerController* picker = picker_.get()) picker->cancel();
 }

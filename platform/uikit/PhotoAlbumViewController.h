@@ -36,6 +36,6 @@ public:
 private:
     void refreshCells();
 
-    UIImagePickerController* picker_ = nullptr;       // not owned: the picker owns this screen
+    WeakRef<UIImagePickerController> picker_;         // the picker owns this screen
     std::map<std::string, Ref<UIImage>> thumbnails_;  // by file name, made once
 };

@@ -13,7 +13,6 @@ void UILayoutContainerView::layoutSubviews() {
 
 UIViewController::~UIViewController() {
     if (view_) UIViewPrivate::setViewController(view_.get(), nullptr);
-    for (const Ref<UIViewController>& child : children_) child->parent_ = nullptr;
 }
 
 UIViewController* UIViewController::initWithNibName(NSString*, NSObject*) { return this; }
@@ -64,14 +63,14 @@ UITabBarItem* UIViewController::tabBarItem() {
 }
 
 void UIViewController::addChildViewController(UIViewController* child) {
-    if (!child || child->parent_ == this) return;
+    if (!child || child->parent_.get() == this) return;
     child->removeFromParentViewController();
     children_.emplace_back(child);
     child->parent_ = this;
 }
 
 void UIViewController::removeFromParentViewController() {
-    UIViewController* parent = std::exchange(parent_, nullptr);
+    UIViewController* parent = std::exchange(parent_, nullptr).get();
     if (!parent) return;
     const Ref<UIViewController> keep(this);
     std::erase_if(parent->children_, [this](const Ref<UIViewController>& c) { return c.get() == this; });
@@ -96,7 +95,7 @@ void UIViewController::presentViewController(UIViewController* controller, BOOL,
 
 void UIViewController::dismissViewControllerAnimated(BOOL, std::function<void()> completion) {
     // Sent to the presented screen, it dismisses itself through the one that presented it.
-    UIViewController* presenter = presented_ ? this : presenting_;
+    UIViewController* presenter = presented_ ? this : presenting_.get();
     if (!presenter || !presenter->presented_) return;
     const Ref<UIViewController> dismissed = std::exchange(presenter->presented_, nullptr);
     dismissed->presenting_ = nullptr;
@@ -113,5 +112,5 @@ void UIViewController::dismissViewControllerAnimated(BOOL, std::function<void()>
 
 UIResponder* UIViewController::nextResponder() const {
     if (view_ && view_->superview()) return view_->superview();
-    return parent_;
+    return parent_.get();
 }

@@ -45,7 +45,7 @@ public:
     virtual UITabBarItem* tabBarItem();
     void setTabBarItem(UITabBarItem* item) { tabBarItem_ = item; }
 
-    UIViewController* parentViewController() const { return parent_; }
+    UIViewController* parentViewController() const { return parent_.get(); }
     const std::vector<Ref<UIViewController>>& childViewControllers() const { return children_; }
     void addChildViewController(UIViewController* child);
     void removeFromParentViewController();
@@ -54,7 +54,7 @@ public:
     UITabBarController* tabBarController() const;
     template <class T>
     T* nearestAncestor() const {
-        for (UIViewController* c = parent_; c; c = c->parent_)
+        for (UIViewController* c = parent_.get(); c; c = c->parent_.get())
             if (auto* found = dynamic_cast<T*>(c)) return found;
         return nullptr;
     }
@@ -64,7 +64,7 @@ public:
     void presentViewController(UIViewController* controller, BOOL animated, std::function<void()> completion);
     void dismissViewControllerAnimated(BOOL animated, std::function<void()> completion);
     UIViewController* presentedViewController() const { return presented_.get(); }
-    UIViewController* presentingViewController() const { return presenting_; }
+    UIViewController* presentingViewController() const { return presenting_.get(); }
 
     UIResponder* nextResponder() const override;
 
@@ -73,10 +73,11 @@ private:
     Ref<NSString> title_;
     Ref<UINavigationItem> navigationItem_;
     Ref<UITabBarItem> tabBarItem_;
-    UIViewController* parent_ = nullptr;  // not owned: the parent owns its children
+    WeakRef<UIViewController> parent_;  // the parent owns its children
     std::vector<Ref<UIViewController>> children_;
     Ref<UIViewController> presented_;
-    UIViewController* presenting_ = nullptr;  // not owned
+    // Not kept: a presented screen may outlive the one that presented it.
+    WeakRef<UIViewController> presenting_;
 };
 
 // The view of a container controller: its controller lays out its children.

@@ -96,6 +96,24 @@ TEST_F(OutlivedObjects, ARecogniserKeptLongerThanItsViewHasNoView) {
     EXPECT_EQ(recognizer->view(), nullptr);
 }
 
+TEST_F(OutlivedObjects, ScreensKeptLongerThanTheirParentOrPresenterSeeNeither) {
+    const Ref<UIViewController> child = adopt(UIViewController::alloc()->init());
+    const Ref<UIViewController> presented = adopt(UIViewController::alloc()->init());
+    {
+        const Ref<UIViewController> parent = adopt(UIViewController::alloc()->init());
+        window()->setRootViewController(parent);
+        parent->addChildViewController(child);
+        parent->presentViewController(presented, NO, nullptr);
+        ASSERT_EQ(child->parentViewController(), parent.get());
+        ASSERT_EQ(presented->presentingViewController(), parent.get());
+        window()->setRootViewController(nullptr);
+    }
+    EXPECT_EQ(child->parentViewController(), nullptr);
+    EXPECT_EQ(presented->presentingViewController(), nullptr);
+    presented->dismissViewControllerAnimated(NO, nullptr);
+    child->removeFromParentViewController();
+}
+
 TEST_F(OutlivedObjects, ADeferredCallSeesNothingOfAnObjectGoneBeforeItRan) {
     Ref<ActionRecorder> gone = adopt(ActionRecorder::alloc());
     bool ran = false;
