@@ -10,12 +10,12 @@
 #include "platform/foundation/RegularFile.h"
 #include "platform/graphics/jpeg_codec.h"
 #include "platform/graphics/png_codec.h"
+#include "platform/graphics/png_format.h"
 
 namespace kt8::gfx {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr long maxJPEGFileBytes = static_cast<long>(kMostPictureFileBytes);
 
 std::string sizeInWords(PixelSize size) {
@@ -23,7 +23,8 @@ std::string sizeInWords(PixelSize size) {
 }
 
 bool looksLikePNG(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= pngSignature.size() && std::equal(pngSignature.begin(), pngSignature.end(), bytes.begin());
+    return bytes.size() >= kPNGSignature.size() &&
+           std::equal(kPNGSignature.begin(), kPNGSignature.end(), bytes.begin());
 }
 
 struct FileCloser {
@@ -89,7 +90,7 @@ std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path, i
     if (file == nullptr) {
         return std::nullopt;
     }
-    std::array<std::uint8_t, pngSignature.size()> start{};
+    std::array<std::uint8_t, kPNGSignature.size()> start{};
     const std::span<const std::uint8_t> head(start.data(), std::fread(start.data(), 1, start.size(), file.get()));
     if (looksLikePNG(head)) {
         // PNG files are streamed rather than held whole.

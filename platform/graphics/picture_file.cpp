@@ -9,6 +9,7 @@
 #include "platform/foundation/RegularFile.h"
 #include "platform/graphics/area_reduction.h"
 #include "platform/graphics/png_codec.h"
+#include "platform/graphics/png_format.h"
 #include "platform/graphics/png_reduce.h"
 
 namespace kt8::gfx {
@@ -17,12 +18,7 @@ namespace {
 
 // Signature, IHDR's length and type, and the width and height that begin it.
 constexpr std::size_t kHeaderBytes = 24;
-constexpr std::array<std::uint8_t, 16> kSignatureAndIHDR{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                                                         0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-
-std::uint32_t bigEndian32(const std::uint8_t* at) {
-    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
-}
+constexpr std::array<std::uint8_t, 8> kIHDRHead{0, 0, 0, kIHDRBytes, 'I', 'H', 'D', 'R'};
 
 // Decoded pictures of files, most recently used first. A few entries cover a keyboard in both
 // orientations; a whole photo is never kept, only what is small enough to cost nothing much.
@@ -69,9 +65,10 @@ std::shared_ptr<const PictureFile> PictureFile::openPNG(const std::filesystem::p
     std::array<std::uint8_t, kHeaderBytes> header{};
     struct stat status {};
     const bool read = readFullyAt(fd, 0, header.data(), header.size()) && ::fstat(fd, &status) == 0 &&
-                      std::equal(kSignatureAndIHDR.begin(), kSignatureAndIHDR.end(), header.begin());
-    const std::uint32_t width = read ? bigEndian32(header.data() + 16) : 0;
-    const std::uint32_t height = read ? bigEndian32(header.data() + 20) : 0;
+                      std::equal(kPNGSignature.begin(), kPNGSignature.end(), header.begin()) &&
+                      std::equal(kIHDRHead.begin(), kIHDRHead.end(), header.begin() + kPNGSignature.size());
+    const std::uint32_t width = read ? readBigEndian32(header.data() + 16) : 0;
+    const std::uint32_t height = read ? readBigEndian32(header.data() + 20) : 0;
     if (!read || !Bitmap::sizeIsAllowed(width, height)) {
         ::close(fd);
         return nullptr;

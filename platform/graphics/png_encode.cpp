@@ -14,6 +14,7 @@
 #include "platform/graphics/parallel.h"
 #include "platform/graphics/picture.h"
 #include "platform/graphics/png_codec.h"
+#include "platform/graphics/png_format.h"
 #include "platform/graphics/premultiply.h"
 
 // The container is written here; the pixels go through a fast deflate. zlib's streaming deflate
@@ -30,10 +31,8 @@ namespace kt8::gfx {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint8_t kFilterSub = 1;
 constexpr std::uint8_t kFilterUp = 2;
-constexpr std::size_t kIHDRBytes = 13;
 // Filtered bytes per stripe: enough that cutting the history between stripes costs nothing
 // to speak of, few enough that the cores share the work evenly.
 constexpr std::size_t kStripeBytes = std::size_t{4} << 20;
@@ -48,13 +47,6 @@ bool isFastLevel(int zlibLevel) { return zlibLevel >= 1 && zlibLevel <= 6; }
 int libdeflateLevelFor(int zlibLevel) {
     constexpr std::array<int, 10> levels{0, 1, 1, 1, 1, 1, 1, 6, 9, 12};
     return levels[static_cast<std::size_t>(std::clamp(zlibLevel, 0, 9))];
-}
-
-void putBigEndian32(std::uint8_t* at, std::uint32_t value) {
-    at[0] = static_cast<std::uint8_t>(value >> 24);
-    at[1] = static_cast<std::uint8_t>(value >> 16);
-    at[2] = static_cast<std::uint8_t>(value >> 8);
-    at[3] = static_cast<std::uint8_t>(value);
 }
 
 // An opaque working pixel's bytes in RGBA order, as a word to store in memory order.
@@ -250,7 +242,7 @@ public:
         // 8 bits, colour type 6 (RGBA), deflate, adaptive filtering, not interlaced.
         const std::array<std::uint8_t, 5> format{8, 6, 0, 0, 0};
         std::copy(format.begin(), format.end(), ihdr.begin() + 8);
-        return sink_(kSignature) && chunk("IHDR", {ihdr});
+        return sink_(kPNGSignature) && chunk("IHDR", {ihdr});
     }
     // A chunk whose data is the pieces one after another.
     bool chunk(const char (&type)[5], std::initializer_list<std::span<const std::uint8_t>> pieces) {

@@ -11,24 +11,19 @@
 
 #include "platform/foundation/RegularFile.h"
 #include "platform/graphics/area_reduction.h"
+#include "platform/graphics/png_format.h"
 #include "platform/graphics/premultiply.h"
 
 namespace kt8::gfx {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint32_t kLongestChunk = 0x7FFFFFFF;
-constexpr std::uint32_t kIHDRBytes = 13;
 // Compressed bytes read at a time.
 constexpr std::size_t kReadBytes = std::size_t{64} << 10;
 
 enum ColourType : std::uint8_t { kTruecolour = 2, kTruecolourAlpha = 6 };
 enum Filter : std::uint8_t { kNone, kSub, kUp, kAverage, kPaeth };
-
-std::uint32_t bigEndian32(const std::uint8_t* at) {
-    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
-}
 
 // Reads from a descriptor at its own offset, so the descriptor can be shared.
 class FileReader {
@@ -54,7 +49,7 @@ public:
     bool next() {
         std::array<std::uint8_t, 8> head{};
         if (!file_.read(head.data(), head.size())) return false;
-        left_ = bigEndian32(head.data());
+        left_ = readBigEndian32(head.data());
         std::memcpy(type_.data(), head.data() + 4, 4);
         crc_ = libdeflate_crc32(0, head.data() + 4, 4);
         return left_ <= kLongestChunk;
@@ -76,7 +71,7 @@ public:
         while (left_ > 0)
             if (read(skipped.data(), skipped.size()) == 0) return false;
         std::array<std::uint8_t, 4> stored{};
-        return file_.read(stored.data(), stored.size()) && bigEndian32(stored.data()) == crc_;
+        return file_.read(stored.data(), stored.size()) && readBigEndian32(stored.data()) == crc_;
     }
 
 private:
@@ -144,14 +139,14 @@ void toWorkingPixels(const std::uint8_t* row, std::size_t width, bool hasAlpha, 
 PNGReduced outcome(PNGReduceOutcome what) { return {what, std::nullopt}; }
 
 std::optional<Header> readHeader(FileReader& file, ChunkReader& chunks) {
-    std::array<std::uint8_t, kSignature.size()> signature{};
+    std::array<std::uint8_t, kPNGSignature.size()> signature{};
     std::array<std::uint8_t, kIHDRBytes> data{};
-    if (!file.read(signature.data(), signature.size()) || signature != kSignature || !chunks.next() ||
+    if (!file.read(signature.data(), signature.size()) || signature != kPNGSignature || !chunks.next() ||
         !chunks.is("IHDR") || chunks.left() != kIHDRBytes || chunks.read(data.data(), data.size()) != data.size() ||
         !chunks.finish())
         return std::nullopt;
     return Header{
-        bigEndian32(data.data()), bigEndian32(data.data() + 4), data[8], data[9], data[10], data[11], data[12]};
+        readBigEndian32(data.data()), readBigEndian32(data.data() + 4), data[8], data[9], data[10], data[11], data[12]};
 }
 
 // Inflates the IDAT chunks a row at a time into the reduction.
