@@ -118,7 +118,8 @@ UIBarButtonItem* UINavigationBar::backButtonItem() {
 }
 
 void UINavigationBar::showButton(Ref<UINavigationButton>& slot, UIBarButtonItem* item) {
-    if (slot && slot->item() == item) return;
+    // Layout calls this at every pass; only a change of item is a change on the screen.
+    if ((slot ? slot->item() : nullptr) == item) return;
     if (slot) slot->removeFromSuperview();
     slot = item ? adopt(UINavigationButton::alloc()->initWithItem(item)) : nullptr;
     if (slot) addSubview(slot.get());

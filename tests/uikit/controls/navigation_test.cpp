@@ -83,6 +83,23 @@ TEST_F(Navigation, AChangedButtonTitleShowsAtTheNextFrame) {
     EXPECT_EQ(app.colourNavigation->navigationBar()->leftButton()->accessibilityLabel()->string(), "TurnOn");
 }
 
+// The bar looks at its items again at every layout pass; a pass that finds them as they were
+// must not ask for a frame, or an app at rest would draw for ever.
+TEST_F(Navigation, ABarWithAMissingButtonSettles) {
+    const Ref<CountingScreen> screen = adopt(CountingScreen::alloc()->init());
+    screen->setTitle("Notes"_ns);
+    const Ref<UINavigationController> navigation = rootedNavigation(screen.get(), NO);
+    screen->navigationItem()->setRightBarButtonItem(
+        adopt(UIBarButtonItem::alloc()->initWithTitle("Done"_ns, UIBarButtonItemStyleDone, nullptr, nullptr)).get());
+    UIApplication* application = UIApplication::sharedApplication();
+    application->runPendingWork();
+    ASSERT_TRUE(application->renderIfNeeded(true));
+    for (int turn = 0; turn < 3; ++turn) {
+        application->runPendingWork();
+        EXPECT_FALSE(application->renderIfNeeded()) << "turn " << turn;
+    }
+}
+
 TEST_F(Navigation, ADisabledItemIsNotTappable) {
     SettingsLikeApp app(window());
     app.colour->navigationItem()->rightBarButtonItem()->setEnabled(NO);
