@@ -56,7 +56,10 @@ ColorPickerControl* ColorPickerControl::initWithFrame(CGRect frame) {
 
 void ColorPickerControl::setColor(UIColor* color) { changeTo(color, hsbFromColor(color)); }
 
-void ColorPickerControl::setOldColor(UIColor* color) { oldColor_ = color; }
+void ColorPickerControl::setOldColor(UIColor* color) {
+    oldColor_ = color;
+    setNeedsDisplay();
+}
 
 void ColorPickerControl::pickHSB(const HSBColor& hsb) { changeTo(colorFromHSB(hsb), hsb); }
 
@@ -68,6 +71,8 @@ void ColorPickerControl::changeTo(UIColor* color, const HSBColor& hsb) {
     const float hue = hsb_.hue;
     hsb_ = hsb;
     if (hsb.saturation == 0 || hsb.brightness == 0) hsb_.hue = hue;
+    // The wheel, sliders and patch all show the colour.
+    setNeedsDisplay();
     sendActionsForControlEvents(UIControlEventValueChanged);
 }
 

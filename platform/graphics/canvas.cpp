@@ -128,6 +128,20 @@ void Canvas::concat(const AffineTransform& transform) {
     cairo_clip(cr_.get());
 }
 
+void Canvas::clipToRects(std::span<const Rect> rects) {
+    cairo_new_path(cr_.get());
+    for (const Rect& rect : rects)
+        if (isUsable(rect)) cairo_rectangle(cr_.get(), rect.x, rect.y, rect.width, rect.height);
+    cairo_rectangle(cr_.get(), 0, 0, 0, 0);  // so that no rectangle at all clips everything away
+    cairo_clip(cr_.get());
+}
+
+Rect Canvas::clipExtents() const {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr_.get(), &x1, &y1, &x2, &y2);
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
 void Canvas::clipToRect(const Rect& rect) {
     cairo_new_path(cr_.get());
     if (isUsable(rect)) {

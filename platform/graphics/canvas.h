@@ -42,6 +42,10 @@ public:
     void concat(const AffineTransform& transform);
     // Intersects the clip with the rectangle, until the matching restore.
     void clipToRect(const Rect& rect);
+    // Intersects the clip with the union of the rectangles (nothing when there are none).
+    void clipToRects(std::span<const Rect> rects);
+    // The box around what the clip still lets through, in the current user space.
+    Rect clipExtents() const;
 
     void fillRect(const Rect& rect, const Color& color);
     // The line is centred on the rectangle's edge.

@@ -4,7 +4,10 @@
 
 struct CALayerPrivate {
     // Set by the view that owns the layer.
-    static void setOwningView(CALayer* layer, const UIView* view) { layer->view_ = view; }
+    static void setOwningView(CALayer* layer, const UIView* view) {
+        layer->view_ = view;
+        layer->hostSublayers(view);
+    }
     static void drawInCanvas(const CALayer* layer, kt8::gfx::Canvas& canvas) { layer->drawInCanvas(canvas); }
     // The border, drawn above everything the layer holds.
     static void drawBorder(const CALayer* layer, kt8::gfx::Canvas& canvas, CGRect bounds) {

@@ -25,6 +25,20 @@ void CALayer::addSublayer(CALayer* layer) { insertSublayer(layer, static_cast<un
 void CALayer::insertSublayer(CALayer* layer, unsigned index) {
     if (!layer || layer == this) return;
     sublayers_.insert(sublayers_.begin() + std::min<std::size_t>(index, sublayers_.size()), Ref<CALayer>(layer));
+    layer->host_ = view_ ? view_ : host_;
+    layer->hostSublayers(layer->host_);
+    layer->setNeedsDisplay();
+}
+
+void CALayer::hostSublayers(const UIView* view) {
+    for (const Ref<CALayer>& sublayer : sublayers_) {
+        sublayer->host_ = view;
+        sublayer->hostSublayers(view);
+    }
+}
+
+void CALayer::setNeedsDisplay() const {
+    if (const UIView* view = view_ ? view_ : host_) view->setNeedsDisplay();
 }
 
 NSObject* CALayer::valueForKeyPath(const NSString* keyPath) const {

@@ -84,7 +84,6 @@ void UIAlertView::show() {
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     window->addSubview(this);
     layoutIfNeeded();
-    UIApplication::sharedApplication()->setNeedsDisplay();
 }
 
 void UIAlertView::buttonTapped(UIButton* button) {
@@ -101,7 +100,6 @@ void UIAlertView::dismissWithClickedButtonIndex(NSInteger index, BOOL) {
     // The window's reference may be the last one.
     const Ref<UIAlertView> keep(this);
     removeFromSuperview();
-    UIApplication::sharedApplication()->setNeedsDisplay();
     if (auto* d = dynamic_cast<UIAlertViewDelegate*>(delegate_.get()))
         d->alertView_didDismissWithButtonIndex(this, index);
 }

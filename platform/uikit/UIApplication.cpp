@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UIKeyInput.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/graphics/damage.h"
 #include "platform/uikit/ViewRenderer.h"
 
 KT8_OBJC_CLASS_IMPL(UIApplication, UIResponder)
@@ -111,7 +113,6 @@ void UIApplication::touch(int finger, UITouchPhase phase, CGPoint windowPoint) {
     event->setTouches(std::move(all));
     window->sendEvent(event.get());
     if (phase == UITouchPhaseEnded || phase == UITouchPhaseCancelled) touches_.erase(finger);
-    dirty_ = true;
 }
 
 bool UIApplication::runPendingWork() {
@@ -143,29 +144,51 @@ bool UIApplication::runPendingWork() {
         changed = true;
     }
     if (keyWindow_) keyWindow_->layoutIfNeeded();
-    dirty_ = dirty_ || changed;
     return changed;
 }
 
-bool UIApplication::needsFrame(bool force) {
+void UIApplication::setNeedsDisplayInRect(const UIWindow* window, CGRect rect) {
+    if (window == keyWindow_.get() && !wholeScreenDamaged_) damage_.push_back(rect);
+}
+
+bool UIApplication::needsFrame() {
     if (!keyWindow_) return false;
-    // Layout may itself ask for a frame (a bar taking a new title); this frame shows it.
+    // Layout may itself change what is shown (a bar taking a new title); this frame shows it.
     keyWindow_->layoutIfNeeded();
-    if (!(dirty_ || force)) return false;
-    dirty_ = false;
-    return true;
+    return wholeScreenDamaged_ || !damage_.empty();
 }
 
 std::optional<kt8::gfx::Bitmap> UIApplication::renderIfNeeded(bool force) {
     NSAutoreleasePool pool;
-    if (!needsFrame(force)) return std::nullopt;
+    if (!needsFrame() && !(force && keyWindow_)) return std::nullopt;
+    damage_.clear();
+    wholeScreenDamaged_ = false;
     return kt8::renderView(keyWindow_.get(), UIScreen::mainScreen()->scale());
 }
 
-bool UIApplication::renderIfNeeded(std::optional<kt8::gfx::Bitmap>& frame) {
+bool UIApplication::renderIfNeeded(std::optional<kt8::gfx::Bitmap>& frame, kt8::gfx::Damage* drawn) {
     NSAutoreleasePool pool;
-    if (!needsFrame(false)) return false;
-    return kt8::renderViewInto(keyWindow_.get(), UIScreen::mainScreen()->scale(), frame);
+    if (!needsFrame()) return false;
+    const CGFloat scale = UIScreen::mainScreen()->scale();
+    const CGRect bounds = keyWindow_->bounds();
+    const auto width = static_cast<int>(std::lround(double(bounds.size.width * scale)));
+    const auto height = static_cast<int>(std::lround(double(bounds.size.height * scale)));
+    kt8::gfx::Damage damage(width, height);
+    if (wholeScreenDamaged_ || !frame || frame->width() != width || frame->height() != height) {
+        damage.addAll();
+    } else {
+        for (const CGRect& r : damage_) {
+            damage.add({double((r.origin.x - bounds.origin.x) * scale), double((r.origin.y - bounds.origin.y) * scale),
+                        double(r.size.width * scale), double(r.size.height * scale)});
+        }
+    }
+    damage_.clear();
+    wholeScreenDamaged_ = false;
+    const bool whole = damage.rects().size() == 1 && damage.area() == std::size_t(width) * std::size_t(height);
+    const bool done = whole ? kt8::renderViewInto(keyWindow_.get(), scale, frame)
+                            : kt8::renderViewDamage(keyWindow_.get(), scale, *frame, damage);
+    if (done && drawn) *drawn = damage;
+    return done;
 }
 
 UIInterfaceOrientation UIApplication::interfaceOrientation() const { return kt8::screenOrientation(); }
@@ -176,7 +199,7 @@ void UIApplication::setInterfaceOrientation(UIInterfaceOrientation orientation) 
     kt8::setScreenOrientation(orientation);
     if (keyWindow_) keyWindow_->setFrame(UIScreen::mainScreen()->bounds());
     if (kt8::KeyboardService* keyboard = kt8::keyboardService()) keyboard->interfaceDidTurn(orientation);
-    dirty_ = true;
+    setNeedsDisplay();
 }
 
 void UIApplication::enterBackground() {
@@ -191,7 +214,8 @@ void UIApplication::enterForeground() {
         d->applicationWillEnterForeground(this);
         d->applicationDidBecomeActive(this);
     }
-    dirty_ = true;
+    // The device may have let go of what the app showed before it left.
+    setNeedsDisplay();
 }
 
 void UIApplication::terminate() {

@@ -1,7 +1,7 @@
 #pragma once
 // The application object, its delegate protocol, and the single-threaded run loop: input, hit
-// testing, recognisers, actions, deferred calls, timers, layout, and drawing only when something
-// changed.
+// testing, recognisers, actions, deferred calls, timers, layout, and drawing only what views
+// marked as changed.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/NSDictionary.h"
 #include "platform/uikit/UIInterfaceOrientation.h"
@@ -19,6 +20,7 @@ class UIApplication;
 
 namespace kt8::gfx {
 class Bitmap;
+class Damage;
 }  // namespace kt8::gfx
 
 namespace kt8 {
@@ -81,7 +83,10 @@ public:
     UIApplicationDelegate* delegate() const;
     void setDelegate(NSObject* delegate) { delegate_ = delegate; }
     UIWindow* keyWindow() const { return keyWindow_.get(); }
-    void setKeyWindow(UIWindow* window) { keyWindow_ = window; }
+    void setKeyWindow(UIWindow* window) {
+        keyWindow_ = window;
+        setNeedsDisplay();
+    }
 
     // Runs `work` on the main thread at the next turn of the loop.
     void performOnMainThread(std::function<void()> work);
@@ -103,14 +108,18 @@ public:
     // one even when it is due at once. Answers whether anything happened that may have changed
     // the screen.
     bool runPendingWork();
-    // Marks the screen as needing a new frame.
-    void setNeedsDisplay() { dirty_ = true; }
-    // The screen at device pixels, when it changed since the last call (or when `force`).
+    // Marks the whole screen as needing to be drawn again.
+    void setNeedsDisplay() { wholeScreenDamaged_ = true; }
+    // Marks part of `window`, in its coordinates, as needing to be drawn again; views do this
+    // when they change. Only the key window is drawn, so other windows' marks are dropped.
+    void setNeedsDisplayInRect(const UIWindow* window, CGRect rect);
+    // The whole screen at device pixels, when anything was marked since the last call (or when
+    // `force`).
     std::optional<kt8::gfx::Bitmap> renderIfNeeded(bool force = false);
-    // The same, drawn over `frame`, which is made (or made again at a new size) only when it
-    // must: a frame a turn of the loop reuses its pages instead of faulting in fresh ones.
-    // Answers whether it drew.
-    bool renderIfNeeded(std::optional<kt8::gfx::Bitmap>& frame);
+    // Draws what was marked since the last call over `frame`, which keeps what it showed
+    // elsewhere; it is made (or made again at a new size, and then drawn whole) only when it
+    // must. Answers whether it drew; `drawn`, when given, is told where.
+    bool renderIfNeeded(std::optional<kt8::gfx::Bitmap>& frame, kt8::gfx::Damage* drawn = nullptr);
 
     UIInterfaceOrientation interfaceOrientation() const;
     // Turns the interface: the screen takes the orientation's shape, the key window its bounds
@@ -124,8 +133,8 @@ public:
     void terminate();
 
 private:
-    // Whether the screen changed since the last frame (or `force`); a yes is taken as drawn.
-    bool needsFrame(bool force);
+    // Lays the key window out, which may itself mark more; then whether anything is marked.
+    bool needsFrame();
     Ref<NSObject> delegate_;
     Ref<UIWindow> keyWindow_;
     std::deque<std::function<void()>> deferred_;
@@ -134,7 +143,9 @@ private:
     std::uint64_t timersSet_ = 0;
     std::shared_ptr<kt8::RunLoopClock> clock_ = kt8::steadyClock();
     std::map<int, Ref<UITouch>> touches_;
-    bool dirty_ = true;
+    // Marked areas of the key window, in its points, since the last frame.
+    std::vector<CGRect> damage_;
+    bool wholeScreenDamaged_ = true;
 };
 
 namespace kt8 {

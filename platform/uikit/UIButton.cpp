@@ -21,7 +21,7 @@ void UIButton::setTitle(NSString* title, NSUInteger state) {
         automaticLabel_ = titleForState(UIControlStateNormal);
         setAccessibilityLabel(automaticLabel_.get());
     }
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 NSString* UIButton::titleForState(NSUInteger state) const {
@@ -35,7 +35,7 @@ void UIButton::setTitleColor(UIColor* color, NSUInteger state) {
         titleColors_[state] = color;
     else
         titleColors_.erase(state);
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 UIColor* UIButton::titleColorForState(NSUInteger state) const {
@@ -48,22 +48,22 @@ UIColor* UIButton::titleColorForState(NSUInteger state) const {
 
 void UIButton::setFont(std::string font) {
     font_ = std::move(font);
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UIButton::touchesBegan(const UITouchSet& touches, UIEvent* event) {
     UIControl::touchesBegan(touches, event);
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UIButton::touchesEnded(const UITouchSet& touches, UIEvent* event) {
     UIControl::touchesEnded(touches, event);
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UIButton::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
     UIControl::touchesCancelled(touches, event);
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UIButton::drawContent(kt8::gfx::Canvas& canvas) const {

@@ -33,21 +33,22 @@ NSUInteger UIControl::state() const {
 UIView* UIControl::hitTest(CGPoint point, UIEvent* event) { return enabled_ ? UIView::hitTest(point, event) : nullptr; }
 
 void UIControl::touchesBegan(const UITouchSet&, UIEvent*) {
-    highlighted_ = YES;
+    setState(highlighted_, YES);
     sendActionsForControlEvents(UIControlEventTouchDown);
 }
 
 void UIControl::touchesMoved(const UITouchSet& touches, UIEvent*) {
-    if (!touches.empty()) highlighted_ = pointInside(touches.front()->locationInView(this), nullptr) ? YES : NO;
+    if (!touches.empty())
+        setState(highlighted_, pointInside(touches.front()->locationInView(this), nullptr) ? YES : NO);
 }
 
 void UIControl::touchesEnded(const UITouchSet& touches, UIEvent*) {
-    highlighted_ = NO;
+    setState(highlighted_, NO);
     const bool inside = !touches.empty() && pointInside(touches.front()->locationInView(this), nullptr);
     sendActionsForControlEvents(inside ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
 }
 
 void UIControl::touchesCancelled(const UITouchSet&, UIEvent*) {
-    highlighted_ = NO;
+    setState(highlighted_, NO);
     sendActionsForControlEvents(UIControlEventTouchCancel);
 }

@@ -31,10 +31,10 @@ public:
     void sendActionsForControlEvents(NSUInteger controlEvents);
 
     BOOL isEnabled() const { return enabled_; }
-    void setEnabled(BOOL enabled) { enabled_ = enabled; }
+    void setEnabled(BOOL enabled) { setState(enabled_, enabled); }
     BOOL isHighlighted() const { return highlighted_; }
     BOOL isSelected() const { return selected_; }
-    void setSelected(BOOL selected) { selected_ = selected; }
+    void setSelected(BOOL selected) { setState(selected_, selected); }
     NSUInteger state() const;
 
     UIView* hitTest(CGPoint point, UIEvent* event) override;
@@ -44,6 +44,13 @@ public:
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
 private:
+    // A control looks different in each state.
+    void setState(BOOL& flag, BOOL value) {
+        if (flag == value) return;
+        flag = value;
+        setNeedsDisplay();
+    }
+
     struct Registration {
         kt8::TargetAction targetAction;
         NSUInteger events;

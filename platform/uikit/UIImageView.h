@@ -17,6 +17,7 @@ public:
     void setImage(UIImage* image) {
         image_ = image;
         shown_ = nullptr;
+        setNeedsDisplay();
     }
 
     void drawContent(kt8::gfx::Canvas& canvas) const override;

@@ -85,27 +85,27 @@ UILabel::UILabel() {
 
 void UILabel::setText(NSString* text) {
     text_ = text;
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UILabel::setFont(std::string font) {
     font_ = std::move(font);
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UILabel::setTextColor(UIColor* color) {
     textColor_ = color;
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UILabel::setTextAlignment(NSTextAlignment alignment) {
     alignment_ = alignment;
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UILabel::setNumberOfLines(NSInteger lines) {
     numberOfLines_ = std::max<NSInteger>(0, lines);
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 std::vector<std::string> UILabel::linesForWidth(CGFloat width) const {

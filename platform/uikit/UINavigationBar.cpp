@@ -42,7 +42,7 @@ void UINavigationButton::update(UIColor* barTint) {
     setAccessibilityLabel(item_->title());
     setEnabled(item_->isEnabled());
     tint_ = tint;
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 CGFloat UINavigationButton::preferredWidth() const {
@@ -73,7 +73,7 @@ UINavigationBar::UINavigationBar() : titleLabel_(adopt(UILabel::alloc())) {
 
 void UINavigationBar::setBarTintColor(UIColor* color) {
     barTintColor_ = color;
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UINavigationBar::setTintColor(UIColor* color) {
@@ -84,13 +84,13 @@ void UINavigationBar::setTintColor(UIColor* color) {
 void UINavigationBar::setTranslucent(BOOL translucent) {
     translucent_ = translucent;
     if (superview()) superview()->setNeedsLayout();
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UINavigationBar::setItems(std::vector<Ref<UINavigationItem>> items) {
     items_ = std::move(items);
     setNeedsLayout();
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UINavigationBar::goBack() {
@@ -102,7 +102,7 @@ void UINavigationBar::goBack() {
         return;
     items_.pop_back();
     setNeedsLayout();
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 UIBarButtonItem* UINavigationBar::backButtonItem() {
@@ -123,7 +123,7 @@ void UINavigationBar::showButton(Ref<UINavigationButton>& slot, UIBarButtonItem*
     if (slot) slot->removeFromSuperview();
     slot = item ? adopt(UINavigationButton::alloc()->initWithItem(item)) : nullptr;
     if (slot) addSubview(slot.get());
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UINavigationBar::layoutSubviews() {
@@ -154,6 +154,12 @@ void UINavigationBar::layoutSubviews() {
 
     // Items do not tell the bar when they change, so it looks again at every pass.
     setNeedsLayout();
+}
+
+CGRect UINavigationBar::paintedBounds() const {
+    const CGFloat status = kt8::screenTraits().statusBarHeight;
+    const CGRect b = bounds();
+    return CGRectMake(b.origin.x, b.origin.y - status, b.size.width, b.size.height + status);
 }
 
 void UINavigationBar::drawContent(kt8::gfx::Canvas& canvas) const {

@@ -75,6 +75,8 @@ public:
 
 protected:
     void drawContent(kt8::gfx::Canvas& canvas) const override;
+    // The bar runs up behind the status bar.
+    CGRect paintedBounds() const override;
 
 private:
     UIBarButtonItem* backButtonItem();

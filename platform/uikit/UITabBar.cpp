@@ -67,23 +67,23 @@ void UITabBar::setItems(std::vector<Ref<UITabBarItem>> items) {
     }
     if (std::find(items_.begin(), items_.end(), selected_) == items_.end()) selected_ = nullptr;
     setNeedsLayout();
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UITabBar::setSelectedItem(UITabBarItem* item) {
     if (selected_.get() == item) return;
     selected_ = item;
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UITabBar::setTintColor(UIColor* color) {
     tintColor_ = color;
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UITabBar::setBarTintColor(UIColor* color) {
     barTintColor_ = color;
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 UIColor* UITabBar::colorForItem(const UITabBarItem* item) const {
@@ -105,7 +105,7 @@ void UITabBar::layoutSubviews() {
         button->setFrame(CGRectMake(width * CGFloat(i), 0, width, b.size.height));
         if (!sameText(button->accessibilityLabel(), button->item()->title())) {
             button->setAccessibilityLabel(button->item()->title());
-            UIApplication::sharedApplication()->setNeedsDisplay();
+            button->setNeedsDisplay();
         }
     }
     // Items do not tell the bar when they change, so it looks again at every pass.

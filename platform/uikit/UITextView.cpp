@@ -14,8 +14,6 @@ namespace {
 constexpr CGFloat kTextMargin = 8;
 constexpr CGFloat kCaretWidth = 2;
 
-void showChange() { UIApplication::sharedApplication()->setNeedsDisplay(); }
-
 // Where the last UTF-8 sequence of `text` starts: continuation bytes belong to the lead before them.
 std::size_t lastCharacterStart(const std::string& text) {
     std::size_t start = text.size();
@@ -41,7 +39,7 @@ void UITextView::setFont(std::string font) {
 
 void UITextView::setTextColor(UIColor* color) {
     textColor_ = color;
-    showChange();
+    setNeedsDisplay();
 }
 
 BOOL UITextView::hasText() const { return text_->string().empty() ? NO : YES; }
@@ -59,7 +57,7 @@ void UITextView::replaceText(std::string text) {
     text_ = adopt(NSString::alloc()->initWithUTF8String(text));
     wrap();
     if (isFirstResponder()) scrollCaretIntoView();
-    showChange();
+    setNeedsDisplay();
 }
 
 CGFloat UITextView::wrapWidth() const { return std::max<CGFloat>(1, bounds().size.width - 2 * kTextMargin); }
@@ -88,7 +86,7 @@ void UITextView::scrollCaretIntoView() {
     if (caret.origin.y - kTextMargin < offset.y) offset.y = caret.origin.y - kTextMargin;
     if (offset == contentOffset()) return;
     setContentOffset(offset);
-    showChange();
+    setNeedsDisplay();
 }
 
 void UITextView::layoutSubviews() {
@@ -113,7 +111,7 @@ void UITextView::layoutSubviews() {
 void UITextView::touchesEnded(const UITouchSet&, UIEvent*) {
     if (becomeFirstResponder()) {
         scrollCaretIntoView();
-        showChange();
+        setNeedsDisplay();
     }
 }
 

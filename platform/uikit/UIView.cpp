@@ -1,12 +1,14 @@
 #include "platform/uikit/UIView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/graphics/canvas.h"
 #include "platform/uikit/CALayer+Private.h"
 #include "platform/uikit/UIGestureRecognizer+Private.h"
 #include "platform/uikit/UIGraphics+Private.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIKitBridge.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -37,19 +39,100 @@ CGRect UIView::frame() const {
 
 void UIView::setFrame(CGRect frame) {
     frame = CGRectStandardize(frame);
-    center_ = CGPointMake(frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2);
+    setCenter(CGPointMake(frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2));
     // With a transform in place the frame is only a bounding box; the bounds keep their size.
     if (CGAffineTransformIsIdentity(transform_))
         setBounds(CGRectMake(bounds_.origin.x, bounds_.origin.y, frame.size.width, frame.size.height));
 }
 
+// Layout sets the same geometry again and again; only a change is drawn again.
+void UIView::setCenter(CGPoint center) {
+    if (center == center_) return;
+    setExtentNeedsDisplay();
+    center_ = center;
+    setExtentNeedsDisplay();
+}
+
 void UIView::setBounds(CGRect bounds) {
+    if (bounds == bounds_) return;
+    setExtentNeedsDisplay();
     const CGSize oldSize = bounds_.size;
     bounds_ = bounds;
     if (!(oldSize == bounds.size)) {
         resizeSubviews(oldSize);
         setNeedsLayout();
     }
+    setExtentNeedsDisplay();
+}
+
+void UIView::setTransform(CGAffineTransform transform) {
+    if (transform == transform_) return;
+    setExtentNeedsDisplay();
+    transform_ = transform;
+    setExtentNeedsDisplay();
+}
+
+void UIView::setBackgroundColor(UIColor* color) {
+    if (color == backgroundColor_.get()) return;
+    backgroundColor_ = color;
+    setNeedsDisplay();
+}
+
+void UIView::setClipsToBounds(BOOL clips) {
+    if (clips == clipsToBounds_) return;
+    setExtentNeedsDisplay();
+    clipsToBounds_ = clips;
+}
+
+void UIView::setHidden(BOOL hidden) {
+    if (hidden == hidden_) return;
+    // Marked while shown: a hidden view marks nothing.
+    if (hidden) setExtentNeedsDisplay();
+    hidden_ = hidden;
+    if (!hidden) setExtentNeedsDisplay();
+}
+
+void UIView::setAlpha(CGFloat alpha) {
+    if (alpha == alpha_) return;
+    alpha_ = alpha;
+    setExtentNeedsDisplay();
+}
+
+namespace {
+
+// The box around both; a rectangle with no area (or the null one) adds nothing.
+CGRect unite(CGRect a, CGRect b) {
+    const auto hasArea = [](CGRect r) {
+        return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && r.size.width > 0 && r.size.height > 0;
+    };
+    if (!hasArea(b)) return a;
+    if (!hasArea(a)) return b;
+    const CGFloat x0 = std::min(CGRectGetMinX(a), CGRectGetMinX(b)), y0 = std::min(CGRectGetMinY(a), CGRectGetMinY(b));
+    const CGFloat x1 = std::max(CGRectGetMaxX(a), CGRectGetMaxX(b)), y1 = std::max(CGRectGetMaxY(a), CGRectGetMaxY(b));
+    return CGRectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace
+
+CGRect UIView::extent() const {
+    CGRect box = paintedBounds();
+    if (clipsToBounds_) return CGRectIntersection(box, bounds_);
+    for (const Ref<UIView>& child : subviews_)
+        if (!child->hidden_)
+            box = unite(box, CGRectApplyAffineTransform(child->extent(), child->transformToSuperview()));
+    return box;
+}
+
+void UIView::setExtentNeedsDisplay() const {
+    if (window()) setNeedsDisplayInRect(extent());
+}
+
+void UIView::setNeedsDisplayInRect(CGRect rect) const {
+    for (const UIView* v = this; v; v = v->superview_)
+        if (v->hidden_) return;
+    if (UIWindow* w = window())
+        UIApplication::sharedApplication()->setNeedsDisplayInRect(
+            w, CGRectApplyAffineTransform(rect, transformToWindow()));
 }
 
 void UIView::addSubview(UIView* view) {
@@ -58,6 +141,7 @@ void UIView::addSubview(UIView* view) {
     view->removeFromSuperview();
     view->superview_ = this;
     subviews_.push_back(keep);
+    view->setExtentNeedsDisplay();
 }
 
 void UIView::removeFromSuperview() {
@@ -67,6 +151,7 @@ void UIView::removeFromSuperview() {
     if (UIWindow* w = window())
         if (auto* focused = dynamic_cast<UIView*>(w->firstResponder()); focused && focused->isDescendantOfView(this))
             focused->resignFirstResponder();
+    setExtentNeedsDisplay();
     UIView* parent = std::exchange(superview_, nullptr);
     std::erase_if(parent->subviews_, [this](const Ref<UIView>& child) { return child.get() == this; });
 }
@@ -77,6 +162,7 @@ void UIView::insertSubview(UIView* view, NSUInteger index) {
     view->removeFromSuperview();
     view->superview_ = this;
     subviews_.insert(subviews_.begin() + std::min<std::size_t>(index, subviews_.size()), keep);
+    view->setExtentNeedsDisplay();
 }
 
 void UIView::bringSubviewToFront(UIView* view) {

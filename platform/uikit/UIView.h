@@ -39,20 +39,20 @@ public:
     CGRect bounds() const { return bounds_; }
     void setBounds(CGRect bounds);
     CGPoint center() const { return center_; }
-    void setCenter(CGPoint center) { center_ = center; }
+    void setCenter(CGPoint center);
     CGAffineTransform transform() const { return transform_; }
-    void setTransform(CGAffineTransform transform) { transform_ = transform; }
+    void setTransform(CGAffineTransform transform);
 
     UIColor* backgroundColor() const { return backgroundColor_.get(); }
-    void setBackgroundColor(UIColor* color) { backgroundColor_ = color; }
+    void setBackgroundColor(UIColor* color);
     NSUInteger autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(NSUInteger mask) { autoresizingMask_ = mask; }
     BOOL clipsToBounds() const { return clipsToBounds_; }
-    void setClipsToBounds(BOOL clips) { clipsToBounds_ = clips; }
+    void setClipsToBounds(BOOL clips);
     BOOL isHidden() const { return hidden_; }
-    void setHidden(BOOL hidden) { hidden_ = hidden; }
+    void setHidden(BOOL hidden);
     CGFloat alpha() const { return alpha_; }
-    void setAlpha(CGFloat alpha) { alpha_ = alpha; }
+    void setAlpha(CGFloat alpha);
     BOOL isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(BOOL enabled) { userInteractionEnabled_ = enabled; }
     NSInteger tag() const { return tag_; }
@@ -96,6 +96,12 @@ public:
     // The next responder: the view controller whose view this is, else the superview.
     UIResponder* nextResponder() const override;
 
+    // Drawing: what the view shows is drawn again, at the next frame, where it is marked. A view
+    // whose looks depend on its own state marks itself when that state changes; changes of
+    // geometry, visibility, order and background mark what they cover and uncover by themselves.
+    void setNeedsDisplay() const { setNeedsDisplayInRect(paintedBounds()); }
+    void setNeedsDisplayInRect(CGRect rect) const;
+
     // Draws what the view shows of its own into the current context (UIGraphicsGetCurrentContext),
     // in its bounds coordinates, over its background and under its children; nothing by default.
     virtual void drawRect(CGRect) const {}
@@ -107,6 +113,9 @@ protected:
     virtual void drawContent(kt8::gfx::Canvas& canvas) const;
     // Paints above the children (a control's focus ring, a scroll indicator); nothing by default.
     virtual void drawOverlay(kt8::gfx::Canvas&) const {}
+    // Where drawContent and drawOverlay may paint, in bounds coordinates: the bounds, unless a
+    // view paints beyond them (a bar running up behind the status bar).
+    virtual CGRect paintedBounds() const { return bounds_; }
 
     UIWindow* windowForFirstResponder() const override { return window(); }
 
@@ -116,6 +125,11 @@ private:
     // The transform that maps this view's bounds coordinates into its superview's coordinates.
     CGAffineTransform transformToSuperview() const;
     void resizeSubviews(CGSize oldSize);
+    // What the view and its children may paint, in this view's bounds coordinates.
+    CGRect extent() const;
+    // Marks all the view and its children cover: before a change, what it uncovers; after, what
+    // it covers.
+    void setExtentNeedsDisplay() const;
     void resizeWithSuperviewSizeChange(CGSize oldSize, CGSize newSize);
 
     CGPoint center_;

@@ -89,7 +89,6 @@ void UIViewController::presentViewController(UIViewController* controller, BOOL,
     controller->viewWillAppear(NO);
     window->addSubview(cover);
     controller->viewDidAppear(NO);
-    UIApplication::sharedApplication()->setNeedsDisplay();
     if (completion) UIApplication::sharedApplication()->performOnMainThread(std::move(completion));
 }
 
@@ -102,7 +101,6 @@ void UIViewController::dismissViewControllerAnimated(BOOL, std::function<void()>
     dismissed->viewWillDisappear(NO);
     if (dismissed->isViewLoaded()) dismissed->view()->removeFromSuperview();
     dismissed->viewDidDisappear(NO);
-    UIApplication::sharedApplication()->setNeedsDisplay();
     if (completion) {
         // The completion holds the dismissed screen until it has run.
         UIApplication::sharedApplication()->performOnMainThread(

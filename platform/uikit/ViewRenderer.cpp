@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/graphics/canvas.h"
 #include "platform/uikit/CALayer+Private.h"
@@ -10,11 +11,23 @@
 
 namespace kt8 {
 
+namespace {
+
+bool overlaps(const gfx::Rect& a, const gfx::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
+// A view that the clip leaves no part of is not drawn (its text is not even laid out); its
+// children are, unless it clips them to itself, as they may lie outside it.
 void drawViewTree(const UIView* view, gfx::Canvas& canvas) {
     if (!view || view->isHidden()) return;
+    const bool seen = overlaps(toGfx(view->bounds()), canvas.clipExtents());
+    if (!seen && view->clipsToBounds()) return;
     canvas.save();
     if (view->clipsToBounds()) canvas.clipToRect(toGfx(view->bounds()));
-    UIViewPrivate::drawContent(view, canvas);
+    if (seen) UIViewPrivate::drawContent(view, canvas);
     const CALayer* layer = view->layer();
     for (const Ref<CALayer>& sublayer : layer->sublayers()) {
         canvas.save();
@@ -28,9 +41,30 @@ void drawViewTree(const UIView* view, gfx::Canvas& canvas) {
         drawViewTree(child.get(), canvas);
         canvas.restore();
     }
-    UIViewPrivate::drawOverlay(view, canvas);
-    CALayerPrivate::drawBorder(layer, canvas, view->bounds());
+    if (seen) {
+        UIViewPrivate::drawOverlay(view, canvas);
+        CALayerPrivate::drawBorder(layer, canvas, view->bounds());
+    }
     canvas.restore();
+}
+
+bool renderViewDamage(const UIView* view, CGFloat scale, gfx::Bitmap& target, const gfx::Damage& damage) {
+    if (!view || damage.empty()) return false;
+    std::vector<gfx::Rect> clip;
+    for (const gfx::PixelRect& r : damage.rects()) {
+        for (int y = r.y; y < r.y + r.height; ++y)
+            std::memset(target.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.stride()) +
+                            static_cast<std::size_t>(r.x) * 4,
+                        0, static_cast<std::size_t>(r.width) * 4);
+        clip.push_back({r.x / double(scale), r.y / double(scale), r.width / double(scale), r.height / double(scale)});
+    }
+    auto canvas = gfx::Canvas::create(target, double(scale));
+    if (!canvas) return false;
+    canvas->clipToRects(clip);
+    const CGRect bounds = view->bounds();
+    canvas->translate(-double(bounds.origin.x), -double(bounds.origin.y));
+    drawViewTree(view, *canvas);
+    return true;
 }
 
 bool renderViewInto(const UIView* view, CGFloat scale, std::optional<gfx::Bitmap>& target) {
