@@ -39,9 +39,10 @@ Result<void> createDevice(const fs::path& root, const DeviceInfo& info, const In
         fs::create_directories(hostPathIn(root, folder), ec);
         if (ec) return Error("cannot create " + hostPathIn(root, folder).string() + ": " + ec.message());
     }
-    const fs::path library = sources.buildLibFolder / ("arch" + std::to_string(info.dataModel)) / "Keytint8.dylib";
+    // The hook library is universal: the same file serves the device's apps of either data model.
     const fs::path loaderFolder = hostPathIn(root, kLoaderLibraryFolder);
-    if (auto copied = copyInto(library, loaderFolder / "Keytint8.dylib"); !copied) return copied;
+    if (auto copied = copyInto(sources.buildLibFolder / "Keytint8.dylib", loaderFolder / "Keytint8.dylib"); !copied)
+        return copied;
     if (auto copied = copyInto(sources.buildLibFolder / "Keytint8.plist", loaderFolder / "Keytint8.plist"); !copied)
         return copied;
 

@@ -1,6 +1,6 @@
 #pragma once
-// A device root on the host: the folders an installed device has, the hook library of the
-// device's data model with its filter list, and a record of what kind of device it is.
+// A device root on the host: the folders an installed device has, the universal hook library with
+// its filter list, and a record of what kind of device it is.
 #include <filesystem>
 #include <optional>
 
@@ -20,7 +20,7 @@ struct DeviceInfo {
 
 // What installation puts on a new device, taken from a build.
 struct InstallSources {
-    std::filesystem::path buildLibFolder;  // holds arch32/Keytint8.dylib, arch64/... and Keytint8.plist
+    std::filesystem::path buildLibFolder;  // holds the universal Keytint8.dylib and Keytint8.plist
     // The settings app's bundle resources as the build makes them (share/Keytint8Settings.app next
     // to the lib folder).
     std::filesystem::path appBundleFolder() const {

@@ -1,16 +1,12 @@
 #include "platform/system/LibraryDataModel.h"
 
 #include <elf.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/RegularFile.h"
+#include "platform/foundation/UniversalLibrary.h"
 
 namespace kt8 {
 
@@ -18,16 +14,18 @@ namespace {
 
 // A T at `offset` of `file`, when the whole of it lies inside.
 template <class T>
-std::optional<T> at(std::span<const char> file, std::uint64_t offset) {
+std::optional<T> at(std::span<const std::uint8_t> file, std::uint64_t offset) {
     if (offset > file.size() || file.size() - offset < sizeof(T)) return std::nullopt;
     T value;
     std::memcpy(&value, file.data() + offset, sizeof(T));
     return value;
 }
 
+}  // namespace
+
 // The libraries a shared object needs, by name, from its dynamic section and the string table
 // that section links to.
-std::optional<int> modelFromNeededLibraries(std::span<const char> file) {
+std::optional<int> dataModelOfSharedObject(std::span<const std::uint8_t> file) {
     const auto header = at<Elf64_Ehdr>(file, 0);
     if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64)
         return std::nullopt;
@@ -40,7 +38,7 @@ std::optional<int> modelFromNeededLibraries(std::span<const char> file) {
             at<Elf64_Shdr>(file, header->e_shoff + std::uint64_t(section->sh_link) * sizeof(Elf64_Shdr));
         if (!strings || strings->sh_offset > file.size() || file.size() - strings->sh_offset < strings->sh_size)
             return std::nullopt;
-        const std::string_view table(file.data() + strings->sh_offset, strings->sh_size);
+        const std::string_view table(reinterpret_cast<const char*>(file.data()) + strings->sh_offset, strings->sh_size);
         for (std::uint64_t off = 0; off + sizeof(Elf64_Dyn) <= section->sh_size; off += sizeof(Elf64_Dyn)) {
             const auto entry = at<Elf64_Dyn>(file, section->sh_offset + off);
             if (!entry || entry->d_tag == DT_NULL) break;
@@ -54,24 +52,26 @@ std::optional<int> modelFromNeededLibraries(std::span<const char> file) {
     return std::nullopt;
 }
 
-}  // namespace
-
-// Mapped rather than read: a library built with debugging information runs to many megabytes,
-// of which the headers and the dynamic section are a few hundred bytes.
-std::optional<int> dataModelOfLibrary(const std::filesystem::path& library) {
-    const int fd = openRegularFile(library);
-    if (fd < 0) return std::nullopt;
-    struct stat info;
-    std::optional<int> model;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-        const auto size = static_cast<std::size_t>(info.st_size);
-        if (void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0); mapped != MAP_FAILED) {
-            model = modelFromNeededLibraries(std::span(static_cast<const char*>(mapped), size));
-            ::munmap(mapped, size);
-        }
+Result<LibraryBuild> buildForApp(std::span<const std::uint8_t> file, int appModel) {
+    const std::string app = std::to_string(appModel) + "-bit";
+    if (!isUniversalLibrary(file)) {
+        if (const auto model = dataModelOfSharedObject(file); model && *model != appModel)
+            return Error("it is built for the " + std::to_string(*model) + "-bit data model and this app is " + app);
+        return LibraryBuild{file, false};
     }
-    ::close(fd);
-    return model;
+    const auto builds = readUniversalLibrary(file);
+    if (!builds) return Error("it is a damaged universal library: " + builds.error());
+    const UniversalBuild* build = buildFor(*builds, appModel);
+    if (!build) {
+        std::string held;
+        for (const UniversalBuild& other : *builds)
+            held += (held.empty() ? "a " : " and a ") + std::to_string(other.dataModel) + "-bit";
+        return Error("it holds only " + held + " build and this app is " + app);
+    }
+    if (const auto model = dataModelOfSharedObject(build->bytes); model && *model != appModel)
+        return Error("it is a damaged universal library: its " + app + " build is linked for the " +
+                     std::to_string(*model) + "-bit data model");
+    return LibraryBuild{build->bytes, true};
 }
 
 }  // namespace kt8

@@ -19,8 +19,10 @@ struct LoadedLibrary {
 
 // A library whose "<name>.plist" has no "Filter" loads everywhere; one with a filter loads when
 // every kind it lists ("Bundles", "Executables", "Classes") has a match, or any one of them when
-// its "Mode" is "Any". An unreadable filter list skips the library. A library that fails to open
-// is reported on the system log and skipped; the host goes on.
+// its "Mode" is "Any". An unreadable filter list skips the library. Of a universal library the
+// build for the host's data model is opened. A library of another data model, a universal one
+// with no build for the host's or a damaged one, and one that fails to open, are each reported
+// in a line on the system log and skipped; the host goes on.
 std::vector<LoadedLibrary> loadSubstrateLibraries(const HostIdentity& host);
 
 }  // namespace kt8

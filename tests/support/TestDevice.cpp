@@ -74,6 +74,11 @@ void TestDevice::installLibrary(const std::string& fixture, const std::string& n
                   fs::copy_options::overwrite_existing);
 }
 
+void TestDevice::installUniversalLibrary(const std::string& fixture, const std::string& name) const {
+    fs::copy_file(fs::path(KT8_LIB_DIR) / "fixtures" / (fixture + ".dylib"),
+                  hostPath("/Library/MobileSubstrate/DynamicLibraries") / name, fs::copy_options::overwrite_existing);
+}
+
 }  // namespace kt8::test
 
 namespace kt8::test {

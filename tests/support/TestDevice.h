@@ -24,6 +24,8 @@ public:
     void writePNG(const std::string& devicePath, int width, int height) const;
     // Copies a test library of this device's data model into the loader folder under `name`.
     void installLibrary(const std::string& fixture, const std::string& name) const;
+    // Copies the universal build of a test library, for apps of either data model, the same way.
+    void installUniversalLibrary(const std::string& fixture, const std::string& name) const;
     // Plays a script in the settings app on this device; the exit status, and what it printed.
     int playScript(const std::string& script, std::string* output) const;
 

@@ -263,10 +263,11 @@ TEST_P(HookLibrary, ALibraryThatFailsToLoadIsLoggedAndSkipped) {
     EXPECT_NE(device.readFile("/var/log/syslog").find("could not load 00Broken.dylib"), std::string::npos);
 }
 
+// The build of this data model, as it goes into the universal library that devices install.
 TEST_P(HookLibrary, ExportsOnlyTheFlag) {
     std::string symbols;
     ASSERT_EQ(runProgram({"nm", "-D", "--defined-only", "--format=just-symbols",
-                          device.hostPath("/Library/MobileSubstrate/DynamicLibraries/Keytint8.dylib").string()},
+                          std::string(KT8_LIB_DIR) + "/arch" + std::to_string(GetParam()) + "/Keytint8.dylib"},
                          &symbols),
               0);
     EXPECT_EQ(symbols, "GlobalisSwitch\n");
