@@ -34,6 +34,8 @@ public:
     std::optional<KeyStep> nextKeyToType(std::string_view character) const {
         return kt8::nextKeyToType(character, layer_, shift_);
     }
+    // The shown key that is `key`; null when the shown layer has none.
+    UIKBKeyView* keyView(const KeyIdentity& key) const;
 
     void layoutSubviews() override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
