@@ -18,9 +18,15 @@ UIKBKeyplaneView* UIKBKeyplaneView::initWithFrame(CGRect frame, bool light) {
     return this;
 }
 
+// Shift alone changes the caps in place: the key views, and whatever holds on to them, stay.
 void UIKBKeyplaneView::show(KeyLayer layer, ShiftState shift) {
+    const bool sameLayer = layer == layer_ && !keys_.empty();
     layer_ = layer;
     shift_ = shift;
+    if (sameLayer) {
+        for (const Ref<UIKBKeyView>& key : keys_) key->setShiftState(shift);
+        return;
+    }
     for (const Ref<UIKBKeyView>& key : keys_) key->removeFromSuperview();
     keys_.clear();
     for (const auto& row : keyRows(layer)) {

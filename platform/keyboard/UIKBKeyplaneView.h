@@ -3,6 +3,7 @@
 // own size whenever it changes (a turned keyboard keeps its keys within it), and the touches on
 // them. A key types when its finger lifts; delete deletes as its finger comes down and again and
 // again while it is held. What a key types goes to the first responder of the plane's window.
+// Shift recaptions the caps the plane holds; a layer key brings in that layer's own caps.
 #include <map>
 #include <vector>
 
