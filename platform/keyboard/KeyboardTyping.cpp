@@ -23,9 +23,8 @@ UIKBKeyplaneView* shownKeyplane() {
 }
 
 // A finger down on the middle of the key's cap and up again at once; a finger there must land on
-// the keyboard, not on something in front of it. No turn of the run loop
-// comes between the two, so no timer fires within the tap: a tapped delete deletes once, however
-// long the tap takes.
+// the keyboard, not on something in front of it. No turn of the run loop comes between the two,
+// so no timer fires within the tap: a tapped delete deletes once, however long the tap takes.
 Result<void> tap(const UIKBKeyplaneView& plane, const KeyIdentity& key) {
     const UIKBKeyView* view = plane.keyView(key);
     if (!view) return Error("the keyboard shows no key for " + nameOf(key));

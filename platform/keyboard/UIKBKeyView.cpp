@@ -32,10 +32,10 @@ std::string fittedFont(const std::string& caption, CGSize cap, bool word) {
 UIKBKeyView* UIKBKeyView::initWithKey(KeySpec key, ShiftState shift, bool light) {
     initWithFrame(CGRectZero);
     key_ = std::move(key);
+    shift_ = shift;
     light_ = light;
     // The keyboard's plane takes the touches, so that a finger between two caps still hits one.
     setUserInteractionEnabled(NO);
-    shift_ = shift;
     showCaption();
     return this;
 }
