@@ -83,18 +83,47 @@ std::string shownCaption(const KeySpec& key, ShiftState shift) {
     return caption;
 }
 
-std::optional<KeyStep> nextKeyToType(std::string_view character, KeyLayer layer, ShiftState shift) {
-    if (character == " ") return KeyStep{"space", true};
-    if (character == "\n") return KeyStep{"return", true};
-    if (character.size() == 1 && (isLower(character[0]) || isUpper(character[0]))) {
-        if (layer != KeyLayer::Letters) return KeyStep{"ABC", false};
-        const bool capital = isUpper(character[0]);
-        if (capital != (shift != ShiftState::Off)) return KeyStep{"shift", false};
-        return KeyStep{std::string(character), true};
+KeyIdentity identityOf(const KeySpec& key, ShiftState shift) {
+    switch (key.kind) {
+    case KeyKind::Character: return KeyIdentity::character(shownCaption(key, shift));
+    case KeyKind::Layer: return KeyIdentity::layer(key.target);
+    case KeyKind::Shift:
+    case KeyKind::Delete:
+    case KeyKind::Space:
+    case KeyKind::Return: break;
     }
-    if (layerTypes(layer, character)) return KeyStep{std::string(character), true};
-    if (layerTypes(KeyLayer::Digits, character)) return KeyStep{"123", false};
-    if (layerTypes(KeyLayer::Symbols, character)) return KeyStep{layer == KeyLayer::Letters ? "123" : "#+=", false};
+    return KeyIdentity::named(key.kind);
+}
+
+std::string nameOf(const KeyIdentity& key) {
+    switch (key.kind) {
+    case KeyKind::Character: return "\"" + key.text + "\"";
+    case KeyKind::Shift: return "shift";
+    case KeyKind::Delete: return "delete";
+    case KeyKind::Space: return "space";
+    case KeyKind::Return: return "return";
+    case KeyKind::Layer: break;
+    }
+    return key.target == KeyLayer::Letters  ? "the letters"
+           : key.target == KeyLayer::Digits ? "the digits"
+                                            : "the symbols";
+}
+
+std::optional<KeyStep> nextKeyToType(std::string_view character, KeyLayer layer, ShiftState shift) {
+    const auto leadsTo = [](KeyIdentity key) { return KeyStep{std::move(key), false}; };
+    const auto types = [](KeyIdentity key) { return KeyStep{std::move(key), true}; };
+    if (character == " ") return types(KeyIdentity::named(KeyKind::Space));
+    if (character == "\n") return types(KeyIdentity::named(KeyKind::Return));
+    if (character.size() == 1 && (isLower(character[0]) || isUpper(character[0]))) {
+        if (layer != KeyLayer::Letters) return leadsTo(KeyIdentity::layer(KeyLayer::Letters));
+        const bool capital = isUpper(character[0]);
+        if (capital != (shift != ShiftState::Off)) return leadsTo(KeyIdentity::named(KeyKind::Shift));
+        return types(KeyIdentity::character(std::string(character)));
+    }
+    if (layerTypes(layer, character)) return types(KeyIdentity::character(std::string(character)));
+    if (layerTypes(KeyLayer::Digits, character)) return leadsTo(KeyIdentity::layer(KeyLayer::Digits));
+    if (layerTypes(KeyLayer::Symbols, character))
+        return leadsTo(KeyIdentity::layer(layer == KeyLayer::Letters ? KeyLayer::Digits : KeyLayer::Symbols));
     return std::nullopt;
 }
 

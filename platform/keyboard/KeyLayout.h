@@ -30,11 +30,30 @@ const std::vector<std::vector<KeySpec>>& keyRows(KeyLayer layer);
 // shift is on.
 std::string shownCaption(const KeySpec& key, ShiftState shift);
 
-// The next key a person taps on their way to typing `character` ("\n" included), by its shown
-// caption: the character's own key once it is shown, else the layer or shift key that leads
-// there. Nothing when no key of any layer types it.
+// What a key is, whatever it is captioned: a character key by the text it types now (so the
+// "a" key is "A" while shift is on), a layer key by the layer it leads to, any other by its kind.
+struct KeyIdentity {
+    KeyKind kind = KeyKind::Character;
+    std::string text;                     // a character key's only
+    KeyLayer target = KeyLayer::Letters;  // a layer key's only
+
+    static KeyIdentity character(std::string text) { return {KeyKind::Character, std::move(text)}; }
+    static KeyIdentity layer(KeyLayer target) { return {KeyKind::Layer, {}, target}; }
+    // Shift, delete, space or return.
+    static KeyIdentity named(KeyKind kind) { return {kind, {}}; }
+    bool operator==(const KeyIdentity&) const = default;
+};
+
+// The key's identity while shift is `shift`.
+KeyIdentity identityOf(const KeySpec& key, ShiftState shift);
+// The key as a reason names it: a character in double quotes, "shift", "the digits" and so on.
+std::string nameOf(const KeyIdentity& key);
+
+// The next key a person taps on their way to typing `character` ("\n" included): the
+// character's own key once it is shown, else the layer or shift key that leads there. Nothing
+// when no key of any layer types it.
 struct KeyStep {
-    std::string caption;
+    KeyIdentity key;
     bool typesCharacter = false;
 };
 std::optional<KeyStep> nextKeyToType(std::string_view character, KeyLayer layer, ShiftState shift);

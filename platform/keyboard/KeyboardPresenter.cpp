@@ -32,11 +32,6 @@ bool KeyboardPresenter::isShown() const {
     return keyboard_ && raised_ && position_ >= 1 && window() && !keyboard_->keyboard->isHidden();
 }
 
-std::optional<KeyStep> KeyboardPresenter::nextKeyToType(std::string_view character) const {
-    if (!isShown()) return std::nullopt;
-    return keyboard_->keyplane->nextKeyToType(character);
-}
-
 UIWindow* KeyboardPresenter::window() const { return keyboard_ ? keyboard_->keyboard->window() : nullptr; }
 
 void KeyboardPresenter::keyInputDidBegin(UIResponder* input) {

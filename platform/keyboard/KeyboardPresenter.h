@@ -6,7 +6,6 @@
 // bottom of the screen over a quarter of a second while such a responder is first responder,
 // goes down when it resigns, and takes its size for a new orientation when the interface turns.
 #include <optional>
-#include <string_view>
 
 #include "platform/keyboard/KeyboardBuilder.h"
 #include "platform/uikit/UIApplication.h"
@@ -27,9 +26,6 @@ public:
     bool isRaised() const { return raised_; }
     // All the way up and still, so its keys are where they are drawn.
     bool isShown() const;
-    // The next key to tap on the way to typing `character`; nothing when no key types it or
-    // no keyboard is shown.
-    std::optional<KeyStep> nextKeyToType(std::string_view character) const;
 
     void keyInputDidBegin(UIResponder* input) override;
     void keyInputDidEnd(UIResponder* input) override;

@@ -29,15 +29,21 @@ std::string fittedFont(const std::string& caption, CGSize cap, bool word) {
 
 }  // namespace
 
-UIKBKeyView* UIKBKeyView::initWithKey(KeySpec key, std::string caption, bool light) {
+UIKBKeyView* UIKBKeyView::initWithKey(KeySpec key, ShiftState shift, bool light) {
     initWithFrame(CGRectZero);
     key_ = std::move(key);
-    caption_ = std::move(caption);
+    shift_ = shift;
     light_ = light;
     // The keyboard's plane takes the touches, so that a finger between two caps still hits one.
     setUserInteractionEnabled(NO);
-    setAccessibilityLabel(NSString::stringWithUTF8String(caption_));
+    showCaption();
     return this;
+}
+
+void UIKBKeyView::showCaption() {
+    caption_ = shownCaption(key_, shift_);
+    setAccessibilityLabel(NSString::stringWithUTF8String(caption_));
+    fontFitsSize_ = CGSizeMake(-1, -1);
 }
 
 void UIKBKeyView::setHighlighted(bool highlighted) {
@@ -49,6 +55,7 @@ void UIKBKeyView::setHighlighted(bool highlighted) {
 void UIKBKeyView::setShiftState(ShiftState state) {
     if (shift_ == state) return;
     shift_ = state;
+    showCaption();
     UIApplication::sharedApplication()->setNeedsDisplay();
 }
 
@@ -64,7 +71,7 @@ const std::string& UIKBKeyView::captionFont() const {
 void UIKBKeyView::drawContent(gfx::Canvas& canvas) const {
     const CGRect b = bounds();
     // Character keys are the bright ones; the others are the darker ones until pressed or on.
-    const bool on = shift_ != ShiftState::Off;
+    const bool on = key_.kind == KeyKind::Shift && shift_ != ShiftState::Off;
     const bool bright = (key_.kind == KeyKind::Character || key_.kind == KeyKind::Space || on) != highlighted_;
     const gfx::Color shadow = light_ ? gfx::Color{0.53, 0.54, 0.56, 1} : gfx::Color{0.05, 0.05, 0.05, 1};
     const gfx::Color cap = light_ ? (bright ? gfx::Color{1, 1, 1, 1} : gfx::Color{0.68, 0.7, 0.73, 1})
@@ -76,7 +83,7 @@ void UIKBKeyView::drawContent(gfx::Canvas& canvas) const {
     style.color = light_ ? gfx::Color{0, 0, 0, 1} : gfx::Color{1, 1, 1, 1};
     style.alignment = gfx::TextAlignment::Center;
     canvas.drawText(caption_, style, toGfx(b));
-    if (shift_ == ShiftState::Locked)
+    if (key_.kind == KeyKind::Shift && shift_ == ShiftState::Locked)
         canvas.fillRect({double(b.size.width) * 0.3, double(b.size.height) - 5, double(b.size.width) * 0.4, 2},
                         style.color);
 }

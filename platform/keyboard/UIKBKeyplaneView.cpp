@@ -18,15 +18,20 @@ UIKBKeyplaneView* UIKBKeyplaneView::initWithFrame(CGRect frame, bool light) {
     return this;
 }
 
+// Shift alone changes the caps in place: the key views, and whatever holds on to them, stay.
 void UIKBKeyplaneView::show(KeyLayer layer, ShiftState shift) {
+    const bool sameLayer = layer == layer_ && !keys_.empty();
     layer_ = layer;
     shift_ = shift;
+    if (sameLayer) {
+        for (const Ref<UIKBKeyView>& key : keys_) key->setShiftState(shift);
+        return;
+    }
     for (const Ref<UIKBKeyView>& key : keys_) key->removeFromSuperview();
     keys_.clear();
     for (const auto& row : keyRows(layer)) {
         for (const KeySpec& spec : row) {
-            Ref<UIKBKeyView> key = adopt(UIKBKeyView::alloc()->initWithKey(spec, shownCaption(spec, shift), light_));
-            if (spec.kind == KeyKind::Shift) key->setShiftState(shift);
+            Ref<UIKBKeyView> key = adopt(UIKBKeyView::alloc()->initWithKey(spec, shift, light_));
             addSubview(key.get());
             keys_.push_back(key);
         }
@@ -34,6 +39,12 @@ void UIKBKeyplaneView::show(KeyLayer layer, ShiftState shift) {
     // Laid out at once: a finger may come down on the new keys before the next layout pass.
     layoutSubviews();
     UIApplication::sharedApplication()->setNeedsDisplay();
+}
+
+UIKBKeyView* UIKBKeyplaneView::keyView(const KeyIdentity& key) const {
+    for (const Ref<UIKBKeyView>& view : keys_)
+        if (view->identity() == key) return view.get();
+    return nullptr;
 }
 
 CGFloat UIKBKeyplaneView::gap() const {

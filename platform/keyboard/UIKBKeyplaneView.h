@@ -3,6 +3,7 @@
 // own size whenever it changes (a turned keyboard keeps its keys within it), and the touches on
 // them. A key types when its finger lifts; delete deletes as its finger comes down and again and
 // again while it is held. What a key types goes to the first responder of the plane's window.
+// Shift recaptions the caps the plane holds; a layer key brings in that layer's own caps.
 #include <map>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     std::optional<KeyStep> nextKeyToType(std::string_view character) const {
         return kt8::nextKeyToType(character, layer_, shift_);
     }
+    // The shown key that is `key`; null when the shown layer has none.
+    UIKBKeyView* keyView(const KeyIdentity& key) const;
 
     void layoutSubviews() override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;

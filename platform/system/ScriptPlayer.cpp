@@ -4,7 +4,7 @@
 
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/graphics/png_codec.h"
-#include "platform/keyboard/KeyboardPresenter.h"
+#include "platform/keyboard/KeyboardTyping.h"
 #include "platform/system/ElementFinder.h"
 #include "platform/system/ViewDump.h"
 #include "platform/uikit/UITextView.h"
@@ -21,8 +21,6 @@ constexpr CGFloat kRotateDistance = 80;
 // How far ahead settling waits for timers; work that keeps setting timers beyond it (a key held
 // down) is not waited for.
 constexpr double kSettleHorizon = 1;
-// Shift twice, then a layer key and the key itself is the longest way to any character.
-constexpr int kMostTapsPerCharacter = 4;
 
 // Text in double quotes as a script writes it.
 std::string quoted(const std::string& text) {
@@ -35,18 +33,6 @@ std::string quoted(const std::string& text) {
             out += c;
     }
     return out + "\"";
-}
-
-// The UTF-8 sequences of a text, one per character.
-std::vector<std::string> characters(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t end = i + 1;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        out.push_back(text.substr(i, end - i));
-        i = end;
-    }
-    return out;
 }
 
 CGPoint pointOf(const Point& p) { return CGPointMake(static_cast<CGFloat>(p.x), static_cast<CGFloat>(p.y)); }
@@ -123,24 +109,6 @@ Result<void> ScriptPlayer::writeFile(const std::string& name, std::span<const st
     const std::filesystem::path path = outputFolder_ / name;
     if (const auto written = atomicWriteFile(path, bytes); !written)
         return Error("cannot write " + path.string() + ": " + written.error());
-    return {};
-}
-
-Result<void> ScriptPlayer::type(const std::string& text) {
-    const KeyboardPresenter& keyboard = KeyboardPresenter::shared();
-    if (!keyboard.isShown()) return Error("no keyboard is up");
-    for (const std::string& character : characters(text)) {
-        for (int taps = 0;; ++taps) {
-            const auto step = keyboard.nextKeyToType(character);
-            if (!step) return Error("no key types " + quoted(character));
-            if (taps == kMostTapsPerCharacter)
-                return Error("the keyboard does not reach the key for " + quoted(character));
-            UIView* key = findElement(app_.keyWindow(), step->caption);
-            if (!key) return Error("the keyboard shows no key " + quoted(step->caption));
-            tapAt(centreOf(screenFrameOf(key)));
-            if (step->typesCharacter) break;
-        }
-    }
     return {};
 }
 
@@ -253,7 +221,7 @@ Result<void> ScriptPlayer::perform(const ExpectTitle& expect, UIWindow& window) 
     return {};
 }
 
-Result<void> ScriptPlayer::perform(const Type& typing, UIWindow&) { return type(typing.text); }
+Result<void> ScriptPlayer::perform(const Type& typing, UIWindow&) { return typeText(typing.text); }
 
 Result<void> ScriptPlayer::perform(const ExpectText& expect, UIWindow& window) {
     UIView* element = findVisibleElement(&window, expect.label);

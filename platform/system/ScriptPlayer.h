@@ -53,7 +53,6 @@ private:
     void settle();
     // Runs deferred work and due timers until a turn of the loop finds nothing to do.
     void runUntilIdle();
-    Result<void> type(const std::string& text);
     void tapAt(CGPoint point);
     // Fingers move together along their paths: all come down at their first points, move
     // through the rest, and lift at their last.

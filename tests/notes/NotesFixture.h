@@ -11,6 +11,7 @@
 
 #include "platform/apps/notes/NotesAppDelegate.h"
 #include "platform/keyboard/KeyboardPresenter.h"
+#include "tests/support/ManualClock.h"
 
 namespace kt8::test {
 
@@ -21,19 +22,6 @@ inline constexpr int kPictureWidth = 64;
 
 // Writes the device's settings with the colour mode on in `colour` and the picture mode on.
 void writeSettings(const CGFloat (&colour)[4]);
-
-// A clock that moves only when told to, or when the loop sleeps on it.
-class ManualClock final : public RunLoopClock {
-public:
-    double now() override { return now_; }
-    void sleepFor(double seconds) override { advance(seconds); }
-    void advance(double seconds) {
-        if (seconds > 0) now_ += seconds;
-    }
-
-private:
-    double now_ = 1000;
-};
 
 class NotesTest : public ::testing::Test {
 protected:

@@ -1,0 +1,22 @@
+#pragma once
+// Typing on the process's on-screen keyboard as a person does: every key is a tap at the middle
+// of its cap, delivered through the application's touch path, so text typed this way goes
+// wherever and however a finger's would. Scripts and the host's keyboard both type through here.
+#include <string_view>
+
+#include "platform/foundation/Result.h"
+
+namespace kt8 {
+
+// Keys a host keyboard names rather than types as text.
+enum class NamedKey { Delete, Return };
+
+// Types each character of `utf8` in turn, tapping first whatever shift or layer keys lead to its
+// key. Fails, with the reason, when no keyboard is up or at the first character no key types;
+// what came before it stays typed.
+Result<void> typeText(std::string_view utf8);
+
+// Taps the named key once.
+Result<void> pressKey(NamedKey key);
+
+}  // namespace kt8

@@ -1,0 +1,157 @@
+// Typing on the on-screen keyboard by taps on its keys: whole texts, the keys a host keyboard
+// names, and the reasons typing stops.
+#include <gtest/gtest.h>
+
+#include "platform/keyboard/KeyboardTyping.h"
+#include "tests/keyboard/KeyboardFixture.h"
+
+namespace kt8::test {
+namespace {
+
+using KeyboardTyping = KeyboardTest;
+
+TEST_F(KeyboardTyping, EachTextIsTypedExactlyAndInOrder) {
+    const char* const texts[] = {
+        "hello",
+        "Hello World",
+        "ABC def GHI",
+        "2024-05-01 12:30",
+        "a1A!b2B?",
+        "Hi! How's it going? (fine), \"quoted\" & 100% sure; a/b: @home $5",
+        "[x] {y} #1 ^_^ *+= \\ | ~ <> \xE2\x82\xAC\xC2\xA3\xC2\xA5\xE2\x80\xA2",  // €£¥•
+        "line one\nLine Two\n\n",
+        "",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        this->text()->setText(nullptr);
+        const Result<void> done = typeText(text);
+        EXPECT_TRUE(done) << done.error();
+        EXPECT_EQ(typed(), text);
+    }
+    EXPECT_EQ(decoyTaps(), 0) << "only keys are tapped";
+}
+
+TEST_F(KeyboardTyping, ShiftLeftOnByAPersonIsTappedOffForSmallLetters) {
+    // Once, just tapped (a quick second tap locks it on), and locked on.
+    for (int shiftTaps : {1, 2}) {
+        SCOPED_TRACE(shiftTaps);
+        text()->setText(nullptr);
+        for (int i = 0; i < shiftTaps; ++i) tapWithFinger(KeyIdentity::named(KeyKind::Shift));
+        EXPECT_NE(keyplane()->shift(), ShiftState::Off);
+        const Result<void> done = typeText("aB c");
+        EXPECT_TRUE(done) << done.error();
+        EXPECT_EQ(typed(), "aB c");
+        EXPECT_EQ(keyplane()->shift(), ShiftState::Off);
+    }
+}
+
+TEST_F(KeyboardTyping, TypingStartsFromTheLayerAPersonLeftShown) {
+    tapWithFinger(KeyIdentity::layer(KeyLayer::Digits));
+    tapWithFinger(KeyIdentity::layer(KeyLayer::Symbols));
+    const Result<void> done = typeText("=x=7");
+    EXPECT_TRUE(done) << done.error();
+    EXPECT_EQ(typed(), "=x=7");
+}
+
+TEST_F(KeyboardTyping, ACharacterNoKeyTypesStopsTypingWithItsReason) {
+    struct Case {
+        const char* text;
+        const char* before;  // typed before it stops
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"ok \xC3\xA9 then", "ok ", "no key types \"\xC3\xA9\""},  // é
+        {"tab\there", "tab", "no key types \"\t\""},
+        {"\xFF"
+         "after",
+         "", "no key types \"\xFF\""},           // not UTF-8
+        {"\x80y", "", "no key types \"\x80\""},  // a continuation byte with no lead
+        {"cut \xE2\x82", "cut ", "no key types \"\xE2\x82\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        text()->setText(nullptr);
+        const Result<void> done = typeText(c.text);
+        ASSERT_FALSE(done);
+        EXPECT_EQ(done.error(), c.reason);
+        EXPECT_EQ(typed(), c.before);
+    }
+}
+
+TEST_F(KeyboardTyping, DeleteAndReturnArePressedByName) {
+    text()->setText("abc"_ns);
+    EXPECT_TRUE(pressKey(NamedKey::Delete));
+    EXPECT_EQ(typed(), "ab");
+    EXPECT_TRUE(pressKey(NamedKey::Return));
+    EXPECT_EQ(typed(), "ab\n");
+    // Delete and return are on every layer: pressing them taps no layer key first.
+    EXPECT_TRUE(typeText("1#"));
+    EXPECT_EQ(keyplane()->layer(), KeyLayer::Symbols);
+    EXPECT_TRUE(pressKey(NamedKey::Delete));
+    EXPECT_TRUE(pressKey(NamedKey::Return));
+    EXPECT_EQ(keyplane()->layer(), KeyLayer::Symbols);
+    EXPECT_EQ(typed(), "ab\n1\n");
+    text()->setText(nullptr);
+    EXPECT_TRUE(pressKey(NamedKey::Delete)) << "nothing to delete is no fault";
+    EXPECT_EQ(typed(), "");
+}
+
+// Every reading of the time is a second after the one before: any turn of the run loop would
+// find delete's repeat overdue.
+class RacingClock final : public RunLoopClock {
+public:
+    double now() override { return now_ += 1; }
+    void sleepFor(double) override {}
+
+private:
+    double now_ = 0;
+};
+
+TEST_F(KeyboardTyping, NoTimerFiresWithinATap) {
+    text()->setText("abcdef"_ns);
+    UIApplication* app = UIApplication::sharedApplication();
+    app->setClock(std::make_shared<RacingClock>());
+    EXPECT_TRUE(pressKey(NamedKey::Delete));
+    EXPECT_EQ(typed(), "abcde") << "one tap of delete deletes one character";
+    EXPECT_TRUE(typeText("X"));
+    EXPECT_EQ(typed(), "abcdeX");
+    app->runPendingWork();
+    EXPECT_EQ(typed(), "abcdeX") << "the lifted finger left no repeat behind";
+    app->setClock(clock_);
+}
+
+TEST_F(KeyboardTyping, NothingIsTypedWithoutAKeyboardUp) {
+    text()->resignFirstResponder();
+    settle();
+    EXPECT_EQ(typeText("a").error(), "no keyboard is up");
+    EXPECT_EQ(pressKey(NamedKey::Return).error(), "no keyboard is up");
+    // On its way up the keys are not where they are drawn yet.
+    ASSERT_TRUE(text()->becomeFirstResponder());
+    UIApplication::sharedApplication()->runPendingWork();
+    EXPECT_EQ(typeText("a").error(), "no keyboard is up");
+    EXPECT_EQ(typed(), "");
+}
+
+TEST_F(KeyboardTyping, AViewInFrontOfTheKeyboardIsNotTypedThrough) {
+    const Ref<UIView> cover = adopt(UIView::alloc()->initWithFrame(window()->bounds()));
+    window()->addSubview(cover.get());
+    const Result<void> done = typeText("q");
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error(), "something in front of the keyboard covers the key for \"q\"");
+    cover->removeFromSuperview();
+    EXPECT_TRUE(typeText("q"));
+    EXPECT_EQ(typed(), "q");
+}
+
+TEST_F(KeyboardTyping, AScriptTypesOnTheKeysNotOnWhatSharesTheirCaption) {
+    EXPECT_EQ(play("type \"banana\"\nexpect-text \"typed text\" \"banana\""), "");
+    EXPECT_EQ(decoyTaps(), 0);
+    // The button is what a search of the window for "a" finds.
+    EXPECT_EQ(play("tap \"a\""), "");
+    EXPECT_EQ(decoyTaps(), 1);
+    EXPECT_EQ(play("type \"\xC3\xA9\""), "line 1 `type \"\xC3\xA9\"`: no key types \"\xC3\xA9\"");
+}
+
+}  // namespace
+}  // namespace kt8::test

@@ -1,0 +1,89 @@
+// The plane of keys: it answers its keys by what they are, and shift changes the caps it holds
+// in place while a layer key brings the layer's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/uikit/UIScreen.h"
+#include "tests/keyboard/KeyboardFixture.h"
+
+namespace kt8::test {
+namespace {
+
+using Keyplane = KeyboardTest;
+
+// Whether any pixel of the view's area differs between the two screens.
+bool drawnDifferently(const gfx::Bitmap& before, const gfx::Bitmap& after, const UIView* view) {
+    const CGFloat scale = UIScreen::mainScreen()->scale();
+    const CGRect frame = view->convertRect(view->bounds(), nullptr);
+    for (int y = int(frame.origin.y * scale); y < int(CGRectGetMaxY(frame) * scale); ++y)
+        for (int x = int(frame.origin.x * scale); x < int(CGRectGetMaxX(frame) * scale); ++x) {
+            const gfx::RGBA8 a = before.pixel(x, y), b = after.pixel(x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return true;
+        }
+    return false;
+}
+
+TEST_F(Keyplane, EveryShownKeyIsFoundByWhatItIs) {
+    for (const KeyIdentity& layer : {KeyIdentity::layer(KeyLayer::Digits), KeyIdentity::layer(KeyLayer::Symbols),
+                                     KeyIdentity::layer(KeyLayer::Letters)}) {
+        for (const Ref<UIKBKeyView>& key : keyplane()->keys()) {
+            SCOPED_TRACE(key->caption());
+            EXPECT_EQ(keyplane()->keyView(key->identity()), key.get());
+        }
+        tapWithFinger(layer);
+    }
+    EXPECT_EQ(keyplane()->keyView(KeyIdentity::character("1")), nullptr) << "a key of a layer not shown";
+    EXPECT_EQ(keyplane()->keyView(KeyIdentity::layer(KeyLayer::Letters)), nullptr) << "no way to where it is";
+}
+
+TEST_F(Keyplane, ACapitalKeepsTheKeyViewsAndChangesTheirCaps) {
+    // Held, so that a view let go of is not mistaken for a new one made at its address.
+    const std::vector<Ref<UIKBKeyView>> before = keyplane()->keys();
+    UIKBKeyView* q = keyView(KeyIdentity::character("q"));
+    UIKBKeyView* shift = keyView(KeyIdentity::named(KeyKind::Shift));
+    ASSERT_TRUE(q && shift);
+    UIApplication* app = UIApplication::sharedApplication();
+    const auto lower = app->renderIfNeeded(true);
+    ASSERT_TRUE(lower);
+
+    tapWithFinger(KeyIdentity::named(KeyKind::Shift));
+    ASSERT_EQ(keyplane()->shift(), ShiftState::Once);
+    EXPECT_EQ(keyplane()->keys(), before) << "the same key views, in the same order";
+    EXPECT_EQ(keyplane()->keyView(KeyIdentity::character("Q")), q);
+    EXPECT_EQ(keyplane()->keyView(KeyIdentity::character("q")), nullptr) << "a key is what it types now";
+    EXPECT_EQ(q->caption(), "Q");
+    EXPECT_EQ(q->accessibilityLabel()->string(), "Q");
+    const auto upper = app->renderIfNeeded();
+    ASSERT_TRUE(upper) << "the changed caps are drawn";
+    EXPECT_TRUE(drawnDifferently(*lower, *upper, q)) << "Q is drawn in place of q";
+    EXPECT_TRUE(drawnDifferently(*lower, *upper, shift)) << "shift is drawn on";
+
+    // Locked on, and off again after a capital: still the same views.
+    tapWithFinger(KeyIdentity::named(KeyKind::Shift));
+    ASSERT_EQ(keyplane()->shift(), ShiftState::Locked);
+    tapWithFinger(KeyIdentity::character("Q"));
+    tapWithFinger(KeyIdentity::named(KeyKind::Shift));
+    tapWithFinger(KeyIdentity::named(KeyKind::Shift));
+    tapWithFinger(KeyIdentity::character("W"));
+    EXPECT_EQ(typed(), "QW");
+    EXPECT_EQ(keyplane()->shift(), ShiftState::Off);
+    EXPECT_EQ(keyplane()->keys(), before);
+    EXPECT_EQ(q->caption(), "q");
+    EXPECT_FALSE(drawnDifferently(*lower, *app->renderIfNeeded(true), q)) << "back to the small q";
+}
+
+TEST_F(Keyplane, ALayerKeyBringsThatLayersKeys) {
+    const std::vector<Ref<UIKBKeyView>> letters = keyplane()->keys();
+    tapWithFinger(KeyIdentity::layer(KeyLayer::Digits));
+    EXPECT_EQ(keyplane()->layer(), KeyLayer::Digits);
+    for (const Ref<UIKBKeyView>& key : keyplane()->keys()) {
+        EXPECT_EQ(std::count(letters.begin(), letters.end(), key), 0) << key->caption();
+        EXPECT_EQ(key->superview(), keyplane());
+    }
+    for (const Ref<UIKBKeyView>& key : letters) EXPECT_EQ(key->superview(), nullptr) << key->caption();
+}
+
+}  // namespace
+}  // namespace kt8::test
