@@ -1,81 +1,49 @@
 #include "platform/system/ViewTreeJSON.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/uikit/UIImageView.h"
 
 namespace kt8 {
 
-// Numbers as the view holds them: a single-precision value keeps its own shortest form.
-std::string jsonNumber(CGFloat value) {
-    if (!std::isfinite(value)) return "null";
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+JsonValue jsonNumber(CGFloat value) {
+    // Within 2^53 every whole number is exact in a double and in the 64-bit integer JSON keeps.
+    constexpr CGFloat kWholeLimit = CGFloat(1LL << 53);
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < kWholeLimit)
+        return static_cast<std::int64_t>(value);
+    return value;
 }
 
-std::string jsonColor(const UIColor* color) {
-    if (!color) return "null";
+JsonValue jsonColor(const UIColor* color) {
+    if (!color) return nullptr;
     CGFloat r = 0, g = 0, b = 0, a = 0;
     color->getRed(&r, &g, &b, &a);
-    std::string out = "[";
-    for (const CGFloat component : {r, g, b, a}) {
-        if (out.size() > 1) out += ',';
-        out += jsonNumber(component);
-    }
-    return out += ']';
+    return JsonValue::array({jsonNumber(r), jsonNumber(g), jsonNumber(b), jsonNumber(a)});
 }
 
-std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                out += escaped;
-            } else {
-                out.push_back(c);
-            }
-        }
-    }
-    return out + "\"";
+JsonValue jsonRect(CGRect rect) {
+    return JsonValue::array({jsonNumber(rect.origin.x), jsonNumber(rect.origin.y), jsonNumber(rect.size.width),
+                             jsonNumber(rect.size.height)});
 }
 
-std::string viewTreeJSON(const UIView* view) {
-    if (!view) return "null";
-    const CGRect f = view->frame();
-    std::string out = "{\"class\":" + jsonString(class_getName(view->isa())) + ",\"frame\":[" + jsonNumber(f.origin.x) +
-                      "," + jsonNumber(f.origin.y) + "," + jsonNumber(f.size.width) + "," + jsonNumber(f.size.height) +
-                      "],\"backgroundColor\":" + jsonColor(view->backgroundColor()) +
-                      ",\"autoresizingMask\":" + std::to_string(view->autoresizingMask());
+JsonValue viewTreeJSON(const UIView* view) {
+    if (!view) return nullptr;
+    JsonValue tree = {{"class", class_getName(view->isa())},
+                      {"frame", jsonRect(view->frame())},
+                      {"backgroundColor", jsonColor(view->backgroundColor())},
+                      {"autoresizingMask", view->autoresizingMask()}};
     if (const auto* imageView = dynamic_cast<const UIImageView*>(view)) {
         const UIImage* image = imageView->image();
-        out += ",\"image\":";
-        if (image) {
-            const CGSize size = image->size();
-            out += "{\"width\":" + jsonNumber(size.width) + ",\"height\":" + jsonNumber(size.height) +
-                   ",\"scale\":" + jsonNumber(image->scale()) + "}";
-        } else {
-            out += "null";
-        }
+        tree["image"] = image ? JsonValue{{"width", jsonNumber(image->size().width)},
+                                          {"height", jsonNumber(image->size().height)},
+                                          {"scale", jsonNumber(image->scale())}}
+                              : JsonValue(nullptr);
     }
-    out += ",\"subviews\":[";
-    bool first = true;
-    for (const Ref<UIView>& child : view->subviews()) {
-        if (!first) out += ",";
-        first = false;
-        out += viewTreeJSON(child.get());
-    }
-    return out + "]}";
+    JsonValue& subviews = tree["subviews"] = JsonValue::array();
+    for (const Ref<UIView>& child : view->subviews()) subviews.push_back(viewTreeJSON(child.get()));
+    return tree;
 }
+
+std::string jsonText(const JsonValue& value) { return value.dump(-1, ' ', false, JsonValue::error_handler_t::replace); }
 
 }  // namespace kt8

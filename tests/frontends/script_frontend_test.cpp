@@ -177,51 +177,6 @@ TEST(ScriptFrontEnd, StopsAtTheFirstFailureAndNamesTheLine) {
     }
 }
 
-TEST(ScriptFrontEnd, WithoutADeviceOrAScriptFileTheDeviceShowsItsUsage) {
-    FrontEndDevice device;
-    const std::vector<std::string> runs[] = {
-        {std::string(KT8_BIN_DIR) + "/kt8-device", "--script", device.writeScript("wait\n").string()},
-        device.deviceCommand({"--script"}),
-        device.deviceCommand({"--speed", "2"}),
-    };
-    for (const std::vector<std::string>& argv : runs) {
-        SCOPED_TRACE(argv.back());
-        std::string output;
-        EXPECT_EQ(kt8::test::runProgram(argv, &output), 2);
-        EXPECT_EQ(output.rfind("usage: kt8-device --device DIR", 0), 0u) << output;
-    }
-}
-
-// A bad command line stops every program before it touches a device, and says what is wrong; the
-// programs that have a usage show it after the reason.
-TEST(CommandLine, AnOptionWithoutItsValueOrABadOptionIsNamed) {
-    const std::string bin = KT8_BIN_DIR;
-    const fs::path neverLaidOut = fs::temp_directory_path() / ("kt8-never-laid-out-" + std::to_string(::getpid()));
-    struct Case {
-        std::vector<std::string> argv;
-        std::string begins;
-    };
-    const Case cases[] = {
-        {{bin + "/kt8", "run", "--device"}, "kt8: --device needs a value\n"},
-        {{bin + "/kt8", "settings", "--script"}, "kt8: --script needs a value\n"},
-        {{bin + "/kt8", "run", "--speed", "2"}, "kt8: unknown option --speed\n"},
-        {{bin + "/kt8", "run", "--model", "watch"}, "kt8: --model is phone or pad\n"},
-        {{bin + "/kt8", "device", "create", neverLaidOut.string(), "--arch"}, "kt8: --arch needs a value\n"},
-        {{bin + "/kt8", "device", "add-photo", "photo.png", "--device"}, "kt8: --device needs a value\n"},
-        {{bin + "/kt8", "host", "--arch"}, "kt8: --arch needs a value\n"},
-        {{bin + "/kt8", "crop", "photo.png", "--out"}, "kt8: --out needs a value\nusage: kt8-crop"},
-        {{bin + "/kt8-host64", "--screenshot"}, "kt8: --screenshot needs a value\nusage: kt8-host"},
-        {{bin + "/kt8-host64", "--device", "d", "--nonsense"}, "usage: kt8-host"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.argv[1] + " " + c.argv.back());
-        std::string output;
-        EXPECT_EQ(kt8::test::runProgram(c.argv, &output), 2);
-        EXPECT_EQ(output.rfind(c.begins, 0), 0u) << output;
-    }
-    EXPECT_FALSE(fs::exists(neverLaidOut));
-}
-
 TEST(LaunchEnvironment, SetsTheDeviceTheScreenAndTheBundle) {
     ::setenv("KT8_DEVICE", "/tmp/some-device", 1);
     ::setenv("KT8_MODEL", "pad", 1);

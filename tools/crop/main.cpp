@@ -16,56 +16,13 @@
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UIPinchGestureRecognizer.h"
 #include "platform/uikit/UIRotationGestureRecognizer.h"
-#include "tools/common/CommandLine.h"
+#include "tools/crop/CropCommandLine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
-    "usage: kt8-crop PHOTO --out FILE [--scale S] [--rotate RADIANS] [--pan DX,DY] [--model phone|pad]\n"
-    "Frames PHOTO (PNG or JPEG) as the image screen does after a pinch to S, a twist by RADIANS and\n"
-    "a drag by DX,DY points, in that order, and writes the framed part to FILE as a PNG.\n";
-
-struct Request {
-    fs::path photo, out;
-    CGFloat scale = 1, rotation = 0;
-    CGPoint pan = CGPointZero;
-    kt8::DeviceModel model = kt8::DeviceModel::Phone;
-};
-
-std::optional<Request> parse(kt8::cli::Arguments& args) {
-    Request request;
-    while (!args.empty()) {
-        const std::string word = args.take();
-        if (!word.starts_with("--")) {
-            if (!request.photo.empty()) return std::nullopt;
-            request.photo = word;
-            continue;
-        }
-        const auto value = args.valueOf(word);
-        if (!value) {
-            kt8::cli::fail(value.error());
-            return std::nullopt;
-        }
-        const auto one = kt8::cli::parseNumberList(*value, 1);
-        const auto two = kt8::cli::parseNumberList(*value, 2);
-        if (word == "--out")
-            request.out = *value;
-        else if (word == "--scale" && one && (*one)[0] > 0)
-            request.scale = CGFloat((*one)[0]);
-        else if (word == "--rotate" && one)
-            request.rotation = CGFloat((*one)[0]);
-        else if (word == "--pan" && two)
-            request.pan = CGPointMake(CGFloat((*two)[0]), CGFloat((*two)[1]));
-        else if (word == "--model" && kt8::deviceModelNamed(*value))
-            request.model = *kt8::deviceModelNamed(*value);
-        else
-            return std::nullopt;
-    }
-    if (request.photo.empty() || request.out.empty()) return std::nullopt;
-    return request;
-}
+constexpr const char* kName = "kt8-crop";
 
 template <class Recognizer>
 Recognizer* recognizerOf(UIView* view) {
@@ -84,7 +41,7 @@ void play(Recognizer* recognizer, Value rest, Value total, SetTotal setTotal) {
     UIGestureRecognizerPrivate::setState(recognizer, UIGestureRecognizerStateEnded);
 }
 
-void placePhoto(ImageCropperView* cropView, const Request& request) {
+void placePhoto(ImageCropperView* cropView, const kt8::CropRequest& request) {
     UIImageView* imageView = cropView->imageView();
     if (request.scale != 1)
         play(recognizerOf<UIPinchGestureRecognizer>(imageView), CGFloat(1), request.scale,
@@ -105,12 +62,12 @@ std::string whyNotPicked(const fs::path& photo) {
     return kt8::gfx::whyNotDecodable({reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()});
 }
 
-int crop(const Request& request) {
+int crop(const kt8::CropRequest& request) {
     // Device paths are host paths here: the photo and the output live on the host.
     kt8::setDeviceRoot("/");
     const Ref<IMageSelecetViewController> screen =
         adopt(IMageSelecetViewController::alloc()->initWithNibName(nil, nil));
-    const CGFloat width = kt8::traitsOf(request.model).screen.width;
+    const CGFloat width = kt8::traitsOf(request.model.value_or(kt8::DeviceModel::Phone)).screen.width;
     const Ref<ImageCropperView> cropView =
         adopt(ImageCropperView::alloc()->initWithFrame(CGRectMake(0, 130, width, 270)));
     cropView->reset();
@@ -120,31 +77,30 @@ int crop(const Request& request) {
         NSAutoreleasePool pool;
         UIImage* picked =
             UIImage::imageWithContentsOfFile(NSString::stringWithUTF8String(fs::absolute(request.photo).string()));
-        if (!picked) return kt8::cli::fail(request.photo.string() + " " + whyNotPicked(request.photo));
+        if (!picked) return kt8::cli::fail(kName, request.photo.string() + " " + whyNotPicked(request.photo));
         cropView->setImage(screen->fixOrientation(picked));
     }
     placePhoto(cropView.get(), request);
 
     cropView->finishCropping();
     UIImage* cropped = cropView->croppedImage();
-    if (!cropped) return kt8::cli::fail("the framed part of the photo is empty: it lies wholly outside the frame");
+    if (!cropped)
+        return kt8::cli::fail(kName, "the framed part of the photo is empty: it lies wholly outside the frame");
     NSData* png = UIImagePNGRepresentation(cropped);
     std::string error;
     if (!png || !png->writeToFile(NSString::stringWithUTF8String(fs::absolute(request.out).string()), &error))
-        return kt8::cli::fail("cannot write " + request.out.string() +
-                              (png ? ": " + error : ": it could not be encoded"));
+        return kt8::cli::fail(
+            kName, "cannot write " + request.out.string() + (png ? ": " + error : ": it could not be encoded"));
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    kt8::cli::Arguments args(argc, argv, 1);
-    const auto request = parse(args);
-    if (!request) {
-        std::cerr << kUsage;
-        return 2;
-    }
+    CLI::App command(kt8::kCropAbout, kName);
+    kt8::CropRequest request;
+    kt8::addCropOptions(command, request);
+    if (const auto ended = kt8::cli::parse(command, argc, argv)) return *ended;
     NSAutoreleasePool pool;
-    return crop(*request);
+    return crop(request);
 }

@@ -20,11 +20,11 @@ HostApp::HostApp(const HostOptions& options) : traits_(traitsOf(options.model)) 
     libraries_ = loadSubstrateLibraries(identity);
 }
 
-std::string HostApp::globalisSwitchJSON() const {
+JsonValue HostApp::globalisSwitchJSON() const {
     for (const LoadedLibrary& library : libraries_)
         if (const auto* flag = static_cast<const BOOL*>(::dlsym(library.handle, "GlobalisSwitch")))
-            return std::to_string(static_cast<int>(*flag));
-    return "null";
+            return static_cast<int>(*flag);
+    return nullptr;
 }
 
 Result<std::string> HostApp::build(const BuildRequest& request) {
@@ -43,16 +43,14 @@ Result<std::string> HostApp::build(const BuildRequest& request) {
         if (const auto written = atomicWriteFile(*request.screenshot, png); !written) return Error(written.error());
     }
 
-    std::string log;
-    for (const std::string& line : logLines) {
-        if (!log.empty()) log += ',';
-        log += jsonString(line);
-    }
-    return "{\"orientation\":" + std::to_string(keyboard.orientation) + ",\"keyboardSize\":[" +
-           jsonNumber(keyboard.size.width) + "," + jsonNumber(keyboard.size.height) +
-           "],\"lightKeyboard\":" + (keyboard.lightKeyboard ? "true" : "false") +
-           ",\"GlobalisSwitch\":" + globalisSwitchJSON() + ",\"log\":[" + log +
-           "],\"backdrop\":" + viewTreeJSON(keyboard.backdrop.get()) + "}";
+    const JsonValue line = {
+        {"orientation", keyboard.orientation},
+        {"keyboardSize", JsonValue::array({jsonNumber(keyboard.size.width), jsonNumber(keyboard.size.height)})},
+        {"lightKeyboard", static_cast<bool>(keyboard.lightKeyboard)},
+        {"GlobalisSwitch", globalisSwitchJSON()},
+        {"log", logLines},
+        {"backdrop", viewTreeJSON(keyboard.backdrop.get())}};
+    return jsonText(line);
 }
 
 }  // namespace kt8

@@ -10,6 +10,7 @@
 #include "platform/device/DeviceModel.h"
 #include "platform/foundation/Result.h"
 #include "platform/system/LibraryLoader.h"
+#include "platform/system/ViewTreeJSON.h"
 
 namespace kt8 {
 
@@ -35,7 +36,7 @@ public:
     const std::vector<LoadedLibrary>& libraries() const { return libraries_; }
 
 private:
-    std::string globalisSwitchJSON() const;
+    JsonValue globalisSwitchJSON() const;
 
     DeviceTraits traits_;
     std::vector<LoadedLibrary> libraries_;

@@ -3,32 +3,16 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/apps/host/HostCommandLine.h"
 #include "platform/device/DeviceLayout.h"
-#include "platform/apps/host/HostApp.h"
-#include "tools/common/CommandLine.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: kt8-host --device DIR [--orientation portrait|landscape] [--screenshot FILE]\n"
-    "                [--backdrop-frame X,Y,W,H] [--without-class NAME]... [--stdin]\n"
-    "  --stdin reads commands, one a line: build [portrait|landscape], quit\n";
-
-bool takesValue(std::string_view option) {
-    for (const char* named : {"--device", "--orientation", "--screenshot", "--backdrop-frame", "--without-class"})
-        if (option == named) return true;
-    return false;
-}
-
-std::optional<int> orientationNamed(std::string_view name) {
-    if (name == "portrait") return 1;
-    if (name == "landscape") return 3;
-    return std::nullopt;
-}
+const std::string kName = "kt8-host" + std::to_string(KT8_DATA_MODEL);
 
 int runBuild(kt8::HostApp& app, const kt8::BuildRequest& request) {
     const auto json = app.build(request);
-    if (!json) return kt8::cli::fail(json.error());
+    if (!json) return kt8::cli::fail(kName, json.error());
     std::cout << *json << std::endl;
     return 0;
 }
@@ -36,73 +20,43 @@ int runBuild(kt8::HostApp& app, const kt8::BuildRequest& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    kt8::cli::Arguments args(argc, argv, 1);
-    kt8::HostOptions options;
-    kt8::BuildRequest request;
-    bool interactive = false;
-    while (!args.empty()) {
-        const std::string option = args.take();
-        if (option == "--stdin") {
-            interactive = true;
-            continue;
-        }
-        if (!takesValue(option)) {
-            std::cerr << kUsage;
-            return 2;
-        }
-        const auto value = args.valueOf(option);
-        if (!value) {
-            kt8::cli::fail(value.error());
-            std::cerr << kUsage;
-            return 2;
-        }
-        if (option == "--device") {
-            options.device = *value;
-        } else if (option == "--orientation") {
-            auto orientation = orientationNamed(*value);
-            if (!orientation) return kt8::cli::fail("unknown orientation " + *value);
-            request.orientation = *orientation;
-        } else if (option == "--screenshot") {
-            request.screenshot = *value;
-        } else if (option == "--backdrop-frame") {
-            auto numbers = kt8::cli::parseNumberList(*value, 4);
-            if (!numbers) return kt8::cli::fail("--backdrop-frame takes X,Y,W,H");
-            const auto& n = *numbers;
-            request.backdropFrame = CGRectMake(CGFloat(n[0]), CGFloat(n[1]), CGFloat(n[2]), CGFloat(n[3]));
-        } else if (option == "--without-class") {
-            options.absentClasses.insert(*value);
-        }
-    }
-    if (options.device.empty()) {
-        std::cerr << kUsage;
-        return 2;
-    }
+    CLI::App command(
+        "An app that shows a keyboard: the device's hook libraries are loaded into it, and each build "
+        "prints the keyboard as one line of JSON.",
+        kName);
+    kt8::HostCommandLine given;
+    command.add_option("--device", given.options.device, "the device's folder")->type_name("DIR")->required();
+    kt8::addHostOptions(command, given);
+    if (const auto ended = kt8::cli::parse(command, argc, argv)) return *ended;
+
+    kt8::HostOptions& options = given.options;
     const auto info = kt8::readDeviceInfo(options.device);
-    if (!info) return kt8::cli::fail("no device at " + options.device.string());
+    if (!info) return kt8::cli::fail(kName, "no device at " + options.device.string());
     if (info->dataModel != KT8_DATA_MODEL)
-        return kt8::cli::fail("the device at " + options.device.string() + " is " + std::to_string(info->dataModel) +
-                              "-bit and this host is " + std::to_string(KT8_DATA_MODEL) + "-bit: start kt8-host" +
-                              std::to_string(info->dataModel));
+        return kt8::cli::fail(kName, "the device at " + options.device.string() + " is " +
+                                         std::to_string(info->dataModel) + "-bit and this host is " +
+                                         std::to_string(KT8_DATA_MODEL) + "-bit: start kt8-host" +
+                                         std::to_string(info->dataModel));
     options.model = info->model;
 
     kt8::HostApp app(options);
-    if (!interactive) return runBuild(app, request);
+    if (!given.readsCommands) return runBuild(app, given.request);
 
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream words(line);
-        std::string command, orientationName;
-        words >> command >> orientationName;
-        if (command == "quit") break;
-        if (command != "build") {
-            std::cerr << "kt8-host: unknown command: " << line << "\n";
+        std::string verb, orientationName;
+        words >> verb >> orientationName;
+        if (verb == "quit") break;
+        if (verb != "build") {
+            std::cerr << kName << ": unknown command: " << line << "\n";
             continue;
         }
-        kt8::BuildRequest next = request;
+        kt8::BuildRequest next = given.request;
         if (!orientationName.empty()) {
-            auto orientation = orientationNamed(orientationName);
+            const auto orientation = kt8::orientationNamed(orientationName);
             if (!orientation) {
-                std::cerr << "kt8-host: unknown orientation " << orientationName << "\n";
+                std::cerr << kName << ": unknown orientation " << orientationName << "\n";
                 continue;
             }
             next.orientation = *orientation;
