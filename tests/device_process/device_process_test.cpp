@@ -287,6 +287,30 @@ TEST_F(DeviceProcessTest, AnAppBusyForAMomentOutlastsTheFingersSentMeanwhile) {
     EXPECT_TRUE(succeeded(springboard->command("wait")));
 }
 
+// A busy app is given time; one that never reads again while fingers keep coming is ended once
+// what waits for it passes the channel's bound, before its answer bound, and the device carries on.
+TEST_F(DeviceProcessTest, AnAppThatLeavesTooMuchUnreadIsEnded) {
+    auto springboard = startDevice();
+    ASSERT_TRUE(succeeded(springboard->open("Sleeper")));
+    const pid_t pid = springboard->frontApp()->pid();
+    const std::size_t loggedBefore = logLines("Sleeper", "did not read").size();
+    tapScreen(*springboard);
+    for (int step = 0; step < 100000 && springboard->frontApp(); ++step) {
+        springboard->touch(0, step == 0 ? TouchPhase::Began : TouchPhase::Moved, {10.0 + step % 300, 10});
+        if (step % 1000 == 0) springboard->pump();
+    }
+    springboard->pump();
+    EXPECT_EQ(springboard->showing(), Showing::Home);
+    EXPECT_TRUE(gone(pid));
+    const auto logged = logLines("Sleeper", "did not read");
+    ASSERT_EQ(logged.size(), loggedBefore + 1);
+    EXPECT_NE(
+        logged.back().find("more than " + std::to_string(kt8::wire::kMaxWaitingBytes) + " bytes were left unread"),
+        std::string::npos)
+        << logged.back();
+    expectTheDeviceCarriesOn(*springboard);
+}
+
 TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
     auto springboard = startDevice();
     ASSERT_TRUE(succeeded(springboard->open("Babbler")));
