@@ -27,8 +27,9 @@ constexpr bool carriesDescriptorAt(const Message& message) {
 template <typename Message>
 using HelloOf = std::variant_alternative_t<0, Message>;
 
-// The number of bytes a waiting message holds: its packet and its place in the queue.
-std::size_t costOf(std::size_t packetBytes) { return packetBytes + 64; }
+// What a waiting message holds beyond its packet: its place in the queue and its allocation.
+constexpr std::size_t kWaitingEntryBytes = 64;
+std::size_t costOf(std::size_t packetBytes) { return packetBytes + kWaitingEntryBytes; }
 
 }  // namespace
 
