@@ -133,10 +133,10 @@ void BM_KeyTapToItsFrame(benchmark::State& state) {
     }
     const kt8::gfx::Point key{160, 568 - 216 + 216 * 1.5 / 4};
     for (auto _ : state) {
-        springboard->touch(0, kt8::protocol::kTouchBegan, key);
+        springboard->touch(0, kt8::wire::TouchPhase::Began, key);
         waitForFrame(*springboard);
         const auto start = Clock::now();
-        springboard->touch(0, kt8::protocol::kTouchEnded, key);
+        springboard->touch(0, kt8::wire::TouchPhase::Ended, key);
         if (!waitForFrame(*springboard)) state.SkipWithError("the tap showed no frame");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/wire/FrameSize.h"
+
 extern char** environ;
 
 namespace kt8::device {
@@ -43,7 +45,7 @@ std::vector<std::string> environmentFor(const InstalledApp& app, const LaunchSet
         env.emplace_back(entry);
     }
     env.push_back("KT8_FRONTEND=device");
-    env.push_back(std::string(protocol::kSocketVariable) + "=" + std::to_string(kAppSocketNumber));
+    env.push_back(std::string(wire::kSocketVariable) + "=" + std::to_string(kAppSocketNumber));
     env.push_back("KT8_DEVICE=" + settings.deviceRoot.string());
     env.push_back("KT8_MODEL=" + settings.model);
     env.push_back("KT8_BUNDLE=" + app.bundle);
@@ -78,101 +80,83 @@ Result<std::unique_ptr<AppProcess>> AppProcess::start(const InstalledApp& app, c
         ::close(pair[0]);
         return Error("cannot start " + program + ": " + std::strerror(failed));
     }
-    ::fcntl(pair[0], F_SETFL, ::fcntl(pair[0], F_GETFL) | O_NONBLOCK);
-    return std::unique_ptr<AppProcess>(new AppProcess(app, pid, pair[0]));
+    return std::unique_ptr<AppProcess>(new AppProcess(app, pid, wire::Descriptor(pair[0])));
 }
 
 AppProcess::~AppProcess() {
     if (state_ == State::Running) kill("the device let it go");
     if (buffer_) ::munmap(const_cast<std::uint8_t*>(buffer_), bufferBytes_);
-    if (bufferFd_ >= 0) ::close(bufferFd_);
-    if (socket_ >= 0) ::close(socket_);
 }
 
-bool AppProcess::send(const protocol::Message& message) {
-    waiting_.push_back(message);
-    return sendWaiting();
+Result<void> AppProcess::send(const wire::ToApp& message) {
+    if (state_ != State::Running) return Error("the app " + app_.name + " has ended");
+    Result<void> sent = channel_.send(message);
+    if (!channel_.open()) noteChannelEnd();
+    return sent;
 }
 
-bool AppProcess::sendWaiting() {
-    while (state_ == State::Running && !waiting_.empty()) {
-        if (protocol::send(socket_, waiting_.front()))
-            waiting_.pop_front();
-        else if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return true;
+void AppProcess::readMessages(const std::function<void(const wire::ToDevice&)>& onMessage) {
+    if (state_ == State::Running) (void)channel_.flush();
+    while (state_ == State::Running && channel_.open()) {
+        auto received = channel_.receive();
+        if (!received) break;
+        if (const auto* buffer = std::get_if<wire::toDevice::FrameBuffer>(&received->message))
+            takeFrameBuffer(*buffer, std::move(received->descriptor));
+        else if (const auto* frame = std::get_if<wire::toDevice::Frame>(&received->message))
+            takeFrame(*frame);
         else
-            noteEnd();
+            onMessage(received->message);
     }
-    if (state_ != State::Running) waiting_.clear();
-    return state_ == State::Running;
+    if (state_ == State::Running && !channel_.open()) noteChannelEnd();
 }
 
-void AppProcess::readMessages(const std::function<void(const protocol::Message&)>& onMessage) {
-    sendWaiting();
-    while (state_ == State::Running) {
-        protocol::Received received;
-        switch (protocol::receive(socket_, received)) {
-        case protocol::ReadResult::Message:
-            if (received.message.kind == protocol::Kind::FrameBuffer)
-                takeFrameBuffer(received);
-            else if (received.descriptor >= 0)
-                ::close(received.descriptor);
-            if (received.message.kind == protocol::Kind::Frame)
-                takeFrame(received.message);
-            else if (received.message.kind != protocol::Kind::FrameBuffer)
-                onMessage(received.message);
-            break;
-        case protocol::ReadResult::Refused: break;
-        case protocol::ReadResult::WouldBlock: return;
-        case protocol::ReadResult::Closed: noteEnd(); return;
-        }
-    }
-}
-
-void AppProcess::takeFrameBuffer(const protocol::Received& received) {
-    if (received.descriptor < 0 || bufferFd_ >= 0) {
-        if (received.descriptor >= 0) ::close(received.descriptor);
-        return;
-    }
+void AppProcess::takeFrameBuffer(const wire::toDevice::FrameBuffer& buffer, wire::Descriptor descriptor) {
+    if (bufferFd_) return;
     struct stat info;
-    if (::fstat(received.descriptor, &info) != 0 || info.st_size <= 0) {
-        ::close(received.descriptor);
-        return;
-    }
+    if (::fstat(descriptor.get(), &info) != 0 || info.st_size <= 0) return;
+    // A buffer that cannot hold the screen it was made for is not what this app says it is.
+    const auto bytes = static_cast<std::size_t>(info.st_size);
+    if (!wire::frameBytes(buffer.width, buffer.height, buffer.width * 4, bytes)) return;
     // Were the app to shrink its buffer later, reading the lost end would kill the device with a
     // bus error; a buffer that cannot be sealed against shrinking is not taken.
-    const auto bytes = static_cast<std::size_t>(info.st_size);
-    void* mapped = MAP_FAILED;
-    if (::fcntl(received.descriptor, F_ADD_SEALS, F_SEAL_SHRINK) == 0)
-        mapped = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, received.descriptor, 0);
-    if (mapped == MAP_FAILED) {
-        ::close(received.descriptor);
-        return;
-    }
-    bufferFd_ = received.descriptor;
+    if (::fcntl(descriptor.get(), F_ADD_SEALS, F_SEAL_SHRINK) != 0) return;
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, descriptor.get(), 0);
+    if (mapped == MAP_FAILED) return;
+    bufferFd_ = std::move(descriptor);
     buffer_ = static_cast<const std::uint8_t*>(mapped);
     bufferBytes_ = bytes;
 }
 
-void AppProcess::takeFrame(const protocol::Message& message) {
-    const auto bytes =
-        protocol::frameBytes(message.number[0], message.number[1], message.number[2], buffer_ ? bufferBytes_ : 0);
-    if (bytes) {
-        if (!lastFrame_ || lastFrame_->width() != message.number[0] || lastFrame_->height() != message.number[1])
-            lastFrame_ = gfx::Bitmap::create(message.number[0], message.number[1]);
+void AppProcess::takeFrame(const wire::toDevice::Frame& frame) {
+    if (wire::frameBytes(frame.width, frame.height, frame.stride, buffer_ ? bufferBytes_ : 0)) {
+        const auto width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+        if (!lastFrame_ || lastFrame_->width() != width || lastFrame_->height() != height)
+            lastFrame_ = gfx::Bitmap::create(width, height);
         if (lastFrame_) {
-            const auto stride = static_cast<std::size_t>(message.number[2]);
-            const auto row = static_cast<std::size_t>(message.number[0]) * 4;
-            for (int y = 0; y < message.number[1]; ++y)
-                std::memcpy(
-                    lastFrame_->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(lastFrame_->stride()),
-                    buffer_ + static_cast<std::size_t>(y) * stride, row);
+            const std::size_t row = std::size_t{frame.width} * 4;
+            for (std::size_t y = 0; y < frame.height; ++y)
+                std::memcpy(lastFrame_->data() + y * static_cast<std::size_t>(lastFrame_->stride()),
+                            buffer_ + y * frame.stride, row);
             ++framesShown_;
         }
     }
-    protocol::Message shown{protocol::Kind::FrameShown};
-    shown.serial = message.serial;
-    send(shown);
+    (void)send(wire::toApp::FrameShown{frame.serial});
+}
+
+void AppProcess::noteChannelEnd() {
+    using End = wire::DeviceChannel::End;
+    switch (channel_.end()) {
+    case End::None: break;
+    case End::Closed: noteEnd(); break;
+    case End::WrongVersion:
+        if (const auto version = channel_.peerVersion())
+            kill("speaks protocol version " + std::to_string(*version) + ", the device version " +
+                 std::to_string(wire::kVersion));
+        else
+            kill("did not say which protocol version it speaks (" + channel_.endReason() + ")");
+        break;
+    case End::Overflowed: kill("did not read what the device sent: " + channel_.endReason()); break;
+    }
 }
 
 // The app closed its end: it is ending, or pretends to. Either way it is gone within a moment.
@@ -204,7 +188,7 @@ void AppProcess::quit(std::chrono::milliseconds patience) {
     if (state_ == State::Ended) return;
     state_ = State::Ended;
     endReason_ = "quit";
-    ::shutdown(socket_, SHUT_RDWR);
+    ::shutdown(channel_.descriptor(), SHUT_RDWR);
     if (!reapWithin(patience)) {
         ::kill(pid_, SIGKILL);
         reapWithin(kKilledPatience);

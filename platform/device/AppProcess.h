@@ -3,12 +3,12 @@
 // socket to it, the frame buffer the app shares, and the last frame it showed.
 //
 // The device never trusts an app: a frame that does not fit the shared buffer is not read, a
-// message of the wrong shape is dropped, an app that dies or stops answering is reported by
-// `state()` and the device goes on.
+// message of the wrong shape is dropped, an app that speaks another version of the protocol or
+// leaves too much unread is ended, an app that dies or stops answering is reported by `state()`
+// and the device goes on.
 #include <sys/types.h>
 
 #include <chrono>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,7 +17,7 @@
 #include "platform/device/InstalledApps.h"
 #include "platform/foundation/Result.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/system/DeviceProtocol.h"
+#include "platform/wire/Channel.h"
 
 namespace kt8::device {
 
@@ -39,17 +39,19 @@ public:
 
     const InstalledApp& app() const { return app_; }
     pid_t pid() const { return pid_; }
-    int socket() const { return socket_; }
+    int socket() const { return channel_.descriptor(); }
     State state() const { return state_; }
     // Why the app ended ("crashed with signal 11", "ended with status 3"), once it has.
     const std::string& endReason() const { return endReason_; }
 
-    // False once the app has gone. A message the app has no room for yet waits, in order, until
-    // it reads again: it is busy, and whether it still answers is for the device's bounds to judge.
-    bool send(const protocol::Message& message);
+    // Fails when the message cannot be sent (its text is over the limit) or the app has gone. A
+    // message the app has no room for yet waits, in order, until it reads again: it is busy, and
+    // whether it still answers is for the device's bounds to judge, up to the channel's bound on
+    // what may wait, past which the app is ended.
+    Result<void> send(const wire::ToApp& message);
     // Sends what waited, then reads what the app sent without waiting; frames are taken (and
     // answered) here, command answers and pongs go to `onMessage`. Notices the app's end.
-    void readMessages(const std::function<void(const protocol::Message&)>& onMessage);
+    void readMessages(const std::function<void(const wire::ToDevice&)>& onMessage);
     // The app's last frame, and how many frames it has shown.
     const std::optional<gfx::Bitmap>& lastFrame() const { return lastFrame_; }
     std::uint32_t framesShown() const { return framesShown_; }
@@ -61,22 +63,22 @@ public:
     void kill(const std::string& reason);
 
 private:
-    AppProcess(InstalledApp app, pid_t pid, int socket) : app_(std::move(app)), pid_(pid), socket_(socket) {}
-    // Sends what waited for as long as the app has room; false once it has gone.
-    bool sendWaiting();
-    void takeFrameBuffer(const protocol::Received& received);
-    void takeFrame(const protocol::Message& message);
+    AppProcess(InstalledApp app, pid_t pid, wire::Descriptor socket)
+        : app_(std::move(app)), pid_(pid), channel_(std::move(socket)) {}
+    void takeFrameBuffer(const wire::toDevice::FrameBuffer& buffer, wire::Descriptor descriptor);
+    void takeFrame(const wire::toDevice::Frame& frame);
+    // The channel ended: the app closed its end, or it is ended for what it said or left unread.
+    void noteChannelEnd();
     void noteEnd();
     // Collects the ended process; false when it is still running after `patience`.
     bool reapWithin(std::chrono::milliseconds patience);
 
     InstalledApp app_;
     pid_t pid_;
-    int socket_;
-    std::deque<protocol::Message> waiting_;
+    wire::DeviceChannel channel_;
     State state_ = State::Running;
     std::string endReason_;
-    int bufferFd_ = -1;
+    wire::Descriptor bufferFd_;
     const std::uint8_t* buffer_ = nullptr;
     std::size_t bufferBytes_ = 0;
     std::optional<gfx::Bitmap> lastFrame_;

@@ -23,10 +23,10 @@ namespace kt8::device {
 
 namespace {
 
-using protocol::kTouchBegan;
-using protocol::kTouchCancelled;
-using protocol::kTouchEnded;
-using protocol::kTouchMoved;
+constexpr wire::TouchPhase kTouchBegan = wire::TouchPhase::Began;
+constexpr wire::TouchPhase kTouchMoved = wire::TouchPhase::Moved;
+constexpr wire::TouchPhase kTouchEnded = wire::TouchPhase::Ended;
+constexpr wire::TouchPhase kTouchCancelled = wire::TouchPhase::Cancelled;
 
 // The loop sleeps in SDL until input comes; it wakes this often anyway for work queued without any.
 constexpr Uint32 kIdleWakeMilliseconds = 500;
@@ -70,7 +70,7 @@ private:
     void wheel(const SDL_MouseWheelEvent& wheel);
     void trackpadGesture(const SDL_MultiGestureEvent& gesture);
     void trackpadEnded();
-    void moveTrackpadFingers(int phase);
+    void moveTrackpadFingers(wire::TouchPhase phase);
     void fitToScreen();
     void show(const gfx::Bitmap& frame);
     void present();
@@ -322,7 +322,7 @@ void DeviceWindow::trackpadEnded() {
     trackpad_.reset();
 }
 
-void DeviceWindow::moveTrackpadFingers(int phase) {
+void DeviceWindow::moveTrackpadFingers(wire::TouchPhase phase) {
     const double dx = std::cos(trackpad_->angle) * trackpad_->distance / 2;
     const double dy = std::sin(trackpad_->angle) * trackpad_->distance / 2;
     springboard_.touch(0, phase, {trackpad_->centre.x - dx, trackpad_->centre.y - dy});

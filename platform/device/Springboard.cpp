@@ -11,8 +11,9 @@ namespace kt8::device {
 
 namespace {
 
-using protocol::Kind;
-using protocol::Message;
+namespace toApp = wire::toApp;
+namespace toDevice = wire::toDevice;
+using wire::TouchPhase;
 
 // How long an app that is quit may take to end by itself.
 constexpr std::chrono::milliseconds kQuitPatience{2000};
@@ -71,7 +72,7 @@ std::vector<int> Springboard::sockets() const {
 }
 
 void Springboard::leaveFront() {
-    if (AppProcess* front = frontApp()) front->send(Message{Kind::Background});
+    if (AppProcess* front = frontApp()) (void)front->send(toApp::Background{});
     unansweredPing_.reset();
 }
 
@@ -87,7 +88,7 @@ Result<void> Springboard::open(const std::string& name) {
         if (process == frontApp()) return {};
         leaveFront();
         bringToFront(process);
-        process->send(Message{Kind::Foreground});
+        (void)process->send(toApp::Foreground{});
         return command("wait");
     }
     const auto app = std::ranges::find(setup_.apps, name, &InstalledApp::name);
@@ -97,15 +98,11 @@ Result<void> Springboard::open(const std::string& name) {
     leaveFront();
     AppProcess* started = process->get();
     running_.insert(running_.begin(), std::move(*process));
-    if (!isPortrait()) {
-        Message turn{Kind::Turn};
-        turn.number[0] = orientation_;
-        started->send(turn);
-    }
+    if (!isPortrait()) (void)started->send(toApp::Turn{wire::Orientation::LandscapeRight});
     showing_ = Showing::App;
     ++generation_;
     if (auto shown = waitFor(
-            started, setup_.launchPatience, [](const Message&) {}, [&] { return started->framesShown() > 0; });
+            started, setup_.launchPatience, [](const wire::ToDevice&) {}, [&] { return started->framesShown() > 0; });
         !shown)
         return shown;
     // The first frame may come before the app has taken in what it was sent with its start (a
@@ -138,32 +135,26 @@ Result<void> Springboard::quit(const std::string& name) {
 void Springboard::turn(int orientation) {
     if (orientation == orientation_) return;
     orientation_ = orientation;
-    Message turn{Kind::Turn};
-    turn.number[0] = orientation;
-    for (const auto& process : running_) process->send(turn);
+    const toApp::Turn turn{isPortrait() ? wire::Orientation::Portrait : wire::Orientation::LandscapeRight};
+    for (const auto& process : running_) (void)process->send(turn);
     layOutHome();
     ++generation_;
     // An app that ends instead of settling has already left the screen; the device has turned all the same.
     if (frontApp()) (void)command("wait");
 }
 
-void Springboard::touch(int finger, int phase, gfx::Point point) {
+void Springboard::touch(int finger, TouchPhase phase, gfx::Point point) {
     if (AppProcess* front = frontApp()) {
-        Message touch{Kind::Touch};
-        touch.number[0] = finger;
-        touch.number[1] = phase;
-        touch.point[0] = point.x;
-        touch.point[1] = point.y;
-        front->send(touch);
+        (void)front->send(toApp::Touch{finger, phase, point.x, point.y});
         return;
     }
     if (finger != 0) return;
     // A finger has no one to be told why an app did not open: the screen shows where the device is.
     if (showing_ == Showing::Home) {
-        if (phase == protocol::kTouchBegan) homeTouchStart_ = home_->appAt(point);
-        if (phase == protocol::kTouchEnded && homeTouchStart_ && home_->appAt(point) == homeTouchStart_)
+        if (phase == TouchPhase::Began) homeTouchStart_ = home_->appAt(point);
+        if (phase == TouchPhase::Ended && homeTouchStart_ && home_->appAt(point) == homeTouchStart_)
             (void)open(setup_.apps[*homeTouchStart_].name);
-        if (phase == protocol::kTouchEnded || phase == protocol::kTouchCancelled) homeTouchStart_.reset();
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) homeTouchStart_.reset();
         return;
     }
     AppSwitcher switcher(screenPoints(), scale());
@@ -171,8 +162,8 @@ void Springboard::touch(int finger, int phase, gfx::Point point) {
     for (const auto& process : running_) cards.push_back({process->app().name, std::nullopt, std::nullopt});
     switcher.setCards(std::move(cards));
     const SwitcherHit hit = switcher.hitAt(point);
-    if (phase == protocol::kTouchBegan) switcherTouchStart_ = hit;
-    if (phase == protocol::kTouchEnded && switcherTouchStart_ == hit) {
+    if (phase == TouchPhase::Began) switcherTouchStart_ = hit;
+    if (phase == TouchPhase::Ended && switcherTouchStart_ == hit) {
         if (hit.kind == SwitcherHit::Kind::Home)
             home();
         else if (hit.index < running_.size()) {
@@ -183,49 +174,40 @@ void Springboard::touch(int finger, int phase, gfx::Point point) {
                 (void)quit(name);
         }
     }
-    if (phase == protocol::kTouchEnded || phase == protocol::kTouchCancelled) switcherTouchStart_.reset();
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) switcherTouchStart_.reset();
 }
 
 void Springboard::scroll(gfx::Point point, gfx::Point delta) {
     AppProcess* front = frontApp();
     if (!front) return;
-    Message scroll{Kind::Scroll};
-    scroll.point[0] = point.x;
-    scroll.point[1] = point.y;
-    scroll.point[2] = delta.x;
-    scroll.point[3] = delta.y;
-    front->send(scroll);
+    (void)front->send(toApp::Scroll{point.x, point.y, delta.x, delta.y});
 }
 
 Result<void> Springboard::command(const std::string& line) {
     AppProcess* front = frontApp();
     if (!front) return Error("no app is in front");
-    Message message{Kind::Command};
-    message.serial = ++serial_;
-    message.text = line;
-    front->send(message);
+    const std::uint32_t serial = ++serial_;
+    // An app that has gone is told below, where its end is noted.
+    if (auto sent = front->send(toApp::Command{serial, line}); !sent && front->state() == AppProcess::State::Running)
+        return sent;
     Result<void> outcome;
     bool answered = false;
-    const auto onMessage = [&](const Message& m) {
-        if (m.kind != Kind::CommandDone || m.serial != message.serial) return;
+    const auto onMessage = [&](const wire::ToDevice& message) {
+        const auto* done = std::get_if<toDevice::CommandDone>(&message);
+        if (!done || done->serial != serial) return;
         answered = true;
-        if (!m.number[0]) outcome = Error(m.text);
+        if (!done->ok) outcome = Error(done->reason);
     };
     if (auto done = waitFor(front, setup_.answerPatience, onMessage, [&] { return answered; }); !done) return done;
     return outcome;
 }
 
 void Springboard::playInFront(const std::string& line) {
-    if (AppProcess* front = frontApp()) {
-        Message message{Kind::Command};
-        message.serial = ++serial_;
-        message.text = line;
-        front->send(message);
-    }
+    if (AppProcess* front = frontApp()) (void)front->send(toApp::Command{++serial_, line});
 }
 
 Result<void> Springboard::waitFor(AppProcess* process, std::chrono::milliseconds patience,
-                                  const std::function<void(const Message&)>& onMessage,
+                                  const std::function<void(const wire::ToDevice&)>& onMessage,
                                   const std::function<bool()>& finished) {
     const auto end = std::chrono::steady_clock::now() + patience;
     while (true) {
@@ -249,8 +231,9 @@ Result<void> Springboard::waitFor(AppProcess* process, std::chrono::milliseconds
 void Springboard::pump() {
     for (AppProcess* process : runningApps()) {
         const std::uint32_t before = process->framesShown();
-        process->readMessages([&](const Message& m) {
-            if (m.kind == Kind::Pong && unansweredPing_ && m.serial == unansweredPing_->first) unansweredPing_.reset();
+        process->readMessages([&](const wire::ToDevice& message) {
+            const auto* pong = std::get_if<toDevice::Pong>(&message);
+            if (pong && unansweredPing_ && pong->serial == unansweredPing_->first) unansweredPing_.reset();
         });
         if (process->framesShown() != before && process == frontApp()) ++generation_;
         if (process->state() != AppProcess::State::Running) ended(process);
@@ -262,10 +245,8 @@ void Springboard::watch() {
     if (!front) return;
     const auto now = std::chrono::steady_clock::now();
     if (!unansweredPing_) {
-        Message ping{Kind::Ping};
-        ping.serial = ++serial_;
-        unansweredPing_ = {ping.serial, now};
-        front->send(ping);
+        unansweredPing_ = {++serial_, now};
+        (void)front->send(toApp::Ping{unansweredPing_->first});
         return;
     }
     if (now - unansweredPing_->second < setup_.answerPatience) return;

@@ -60,11 +60,11 @@ public:
     // 1 portrait, 3 landscape. The front app lays itself out again before this returns.
     void turn(int orientation);
 
-    // A finger in screen points; phases as the toolkit numbers them.
-    void touch(int finger, int phase, gfx::Point point);
+    // A finger in screen points.
+    void touch(int finger, wire::TouchPhase phase, gfx::Point point);
     void scroll(gfx::Point point, gfx::Point delta);
     // Plays one script line in the front app and waits for its answer; the screen shows its
-    // outcome when this returns.
+    // outcome when this returns. A line longer than a message carries is refused with its length.
     Result<void> command(const std::string& line);
     // Sends a script line to the front app without waiting for its answer, as the window does
     // with text typed on the host's keyboard.
@@ -94,7 +94,7 @@ private:
     // Reads `process`'s messages until `finished` says yes; fails when the app ended or did not
     // get there in time, in which case it is gone and the reason says so.
     Result<void> waitFor(AppProcess* process, std::chrono::milliseconds patience,
-                         const std::function<void(const protocol::Message&)>& onMessage,
+                         const std::function<void(const wire::ToDevice&)>& onMessage,
                          const std::function<bool()>& finished);
     std::optional<gfx::Bitmap> iconOf(const InstalledApp& app) const;
     // The home screen for the screen as it is held now; laid out again when the device turns.

@@ -1,29 +1,31 @@
 // The "device" front end: an app started by the device. Touches, scrolls, turns and script lines
 // come in through the socket the device gave it; frames go out through one shared buffer. The
 // app runs until the device closes its end, which is how the device quits an app.
-#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <iostream>
 
 #include "platform/graphics/bitmap.h"
-#include "platform/system/DeviceProtocol.h"
 #include "platform/system/LaunchEnvironment.h"
 #include "platform/system/ScriptPlayer.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/wire/Channel.h"
+#include "platform/wire/FrameSize.h"
 
 namespace kt8 {
 
 namespace {
 
-using protocol::Kind;
-using protocol::Message;
+namespace toApp = wire::toApp;
+namespace toDevice = wire::toDevice;
 
 // The shared buffer an app draws its frames into: big enough for the screen in either
 // orientation, made once.
@@ -52,11 +54,26 @@ private:
     std::size_t capacity_ = 0;
 };
 
+UITouchPhase toolkitPhase(wire::TouchPhase phase) {
+    switch (phase) {
+    case wire::TouchPhase::Began: return UITouchPhaseBegan;
+    case wire::TouchPhase::Moved: return UITouchPhaseMoved;
+    case wire::TouchPhase::Ended: return UITouchPhaseEnded;
+    case wire::TouchPhase::Cancelled: return UITouchPhaseCancelled;
+    }
+    return UITouchPhaseCancelled;
+}
+
+UIInterfaceOrientation toolkitOrientation(wire::Orientation orientation) {
+    return orientation == wire::Orientation::Portrait ? UIInterfaceOrientationPortrait
+                                                      : UIInterfaceOrientationLandscapeRight;
+}
+
 class DeviceFrontEnd : public FrontEnd {
 public:
     void prepare() override {
         prepareLaunchEnvironment();
-        const char* name = std::getenv(protocol::kSocketVariable);
+        const char* name = std::getenv(wire::kSocketVariable);
         char* end = nullptr;
         const long fd = name ? std::strtol(name, &end, 10) : -1;
         if (name && end != name && *end == '\0' && fd >= 0 && fd < 65536) socket_ = static_cast<int>(fd);
@@ -66,169 +83,160 @@ public:
 
 private:
     bool startFrames();
-    void handle(UIApplication& app, const Message& message);
-    void playCommand(UIApplication& app, const Message& message);
-    // Reads what the device sent; false once it has gone.
-    bool readMessages(UIApplication& app, bool wait);
+    void handle(UIApplication& app, wire::ToApp&& message);
+    void playCommand(UIApplication& app, const toApp::Command& command);
+    // Waits up to `timeout` (for ever without one) for the device, then hands each message that
+    // came to `take`. False once the connection has ended.
+    bool receive(std::optional<std::chrono::milliseconds> timeout, const std::function<void(wire::ToApp&&)>& take);
     void sendFrameIfNeeded(UIApplication& app);
     // Until the device has taken the frame in flight, messages other than its answer wait.
     bool waitForFrameShown();
+    // The app's exit status once the connection has ended: the device closing its end is how it
+    // quits an app; anything else is told on stderr.
+    int farewell() const;
 
     int socket_ = -1;
+    std::optional<wire::AppChannel> channel_;
     FrameBuffer frames_;
     std::optional<gfx::Bitmap> frame_;  // drawn here, then copied into the shared buffer
     std::uint32_t frameSerial_ = 0;
     bool frameInFlight_ = false;
-    bool connected_ = true;
-    std::deque<Message> postponed_;
+    std::deque<wire::ToApp> postponed_;
 };
 
 bool DeviceFrontEnd::startFrames() {
     const ScreenTraits& screen = screenTraits();
-    const auto width = static_cast<std::size_t>(std::lround(screen.size.width * screen.scale));
-    const auto height = static_cast<std::size_t>(std::lround(screen.size.height * screen.scale));
-    if (!frames_.make(width * height * 4)) return false;
-    Message hello{Kind::FrameBuffer};
-    hello.number[0] = static_cast<std::int32_t>(width);
-    hello.number[1] = static_cast<std::int32_t>(height);
-    return protocol::send(socket_, hello, frames_.descriptor());
+    const auto width = static_cast<std::uint32_t>(std::lround(screen.size.width * screen.scale));
+    const auto height = static_cast<std::uint32_t>(std::lround(screen.size.height * screen.scale));
+    if (!frames_.make(std::size_t{width} * height * 4)) return false;
+    return static_cast<bool>(channel_->send(toDevice::FrameBuffer{width, height}, frames_.descriptor()));
 }
 
 int DeviceFrontEnd::run(UIApplication& app) {
     if (socket_ < 0) {
-        std::cerr << "app: started without a device (" << protocol::kSocketVariable << " names no socket)\n";
+        std::cerr << "app: started without a device (" << wire::kSocketVariable << " names no socket)\n";
         return 1;
     }
+    channel_.emplace(wire::Descriptor(socket_));
     if (!startFrames()) {
+        if (!channel_->open()) return farewell();
         std::cerr << "app: cannot make the frame buffer\n";
         return 1;
     }
     app.runPendingWork();
     sendFrameIfNeeded(app);
-    while (connected_) {
-        if (!readMessages(app, true)) break;
+    while (channel_->open()) {
+        while (!postponed_.empty()) {
+            wire::ToApp next = std::move(postponed_.front());
+            postponed_.pop_front();
+            handle(app, std::move(next));
+        }
+        std::optional<std::chrono::milliseconds> timeout;
+        if (const std::optional<double> due = app.secondsUntilNextTimer())
+            timeout = std::chrono::milliseconds(static_cast<long>(std::ceil(std::max(0.0, *due) * 1000)));
+        receive(timeout, [&](wire::ToApp&& message) { handle(app, std::move(message)); });
         app.runPendingWork();
         sendFrameIfNeeded(app);
     }
-    return 0;
+    return farewell();
 }
 
-bool DeviceFrontEnd::readMessages(UIApplication& app, bool wait) {
-    while (!postponed_.empty()) {
-        Message next = std::move(postponed_.front());
-        postponed_.pop_front();
-        handle(app, next);
+int DeviceFrontEnd::farewell() const {
+    switch (channel_->end()) {
+    case wire::AppChannel::End::None:
+    case wire::AppChannel::End::Closed: return 0;
+    case wire::AppChannel::End::WrongVersion:
+        if (const auto version = channel_->peerVersion())
+            std::cerr << "app: the device speaks protocol version " << *version << ", this app version "
+                      << wire::kVersion << "\n";
+        else
+            std::cerr << "app: the device did not say which protocol version it speaks (" << channel_->endReason()
+                      << ")\n";
+        return 1;
+    case wire::AppChannel::End::Overflowed:
+        std::cerr << "app: the device stopped reading: " << channel_->endReason() << "\n";
+        return 1;
     }
-    int timeout = 0;
-    if (wait) {
-        const std::optional<double> due = app.secondsUntilNextTimer();
-        timeout = due ? static_cast<int>(std::ceil(std::max(0.0, *due) * 1000)) : -1;
-    }
-    pollfd watch{socket_, POLLIN, 0};
-    const int ready = ::poll(&watch, 1, timeout);
-    if (ready <= 0) return true;
-    while (connected_) {
-        protocol::Received received;
-        switch (protocol::receive(socket_, received)) {
-        case protocol::ReadResult::Message:
-            if (received.descriptor >= 0) ::close(received.descriptor);
-            handle(app, received.message);
-            break;
-        case protocol::ReadResult::Refused: break;
-        case protocol::ReadResult::WouldBlock: return true;
-        case protocol::ReadResult::Closed: connected_ = false; break;
-        }
-        pollfd more{socket_, POLLIN, 0};
-        if (::poll(&more, 1, 0) <= 0) return connected_;
-    }
-    return false;
+    return 1;
 }
 
-void DeviceFrontEnd::handle(UIApplication& app, const Message& message) {
-    const CGPoint point = CGPointMake(static_cast<CGFloat>(message.point[0]), static_cast<CGFloat>(message.point[1]));
-    switch (message.kind) {
-    case Kind::Touch:
-        if (message.number[1] >= UITouchPhaseBegan && message.number[1] <= UITouchPhaseCancelled)
-            app.touch(message.number[0], static_cast<UITouchPhase>(message.number[1]), point);
-        break;
-    case Kind::Scroll:
-        if (UIWindow* window = app.keyWindow();
-            window && window->scrollWheel(point, CGPointMake(static_cast<CGFloat>(message.point[2]),
-                                                             static_cast<CGFloat>(message.point[3]))))
+bool DeviceFrontEnd::receive(std::optional<std::chrono::milliseconds> timeout,
+                             const std::function<void(wire::ToApp&&)>& take) {
+    if (channel_->wait(timeout))
+        while (auto received = channel_->receive()) take(std::move(received->message));
+    return channel_->open();
+}
+
+void DeviceFrontEnd::handle(UIApplication& app, wire::ToApp&& message) {
+    if (const auto* touch = std::get_if<toApp::Touch>(&message)) {
+        app.touch(touch->finger, toolkitPhase(touch->phase),
+                  CGPointMake(static_cast<CGFloat>(touch->x), static_cast<CGFloat>(touch->y)));
+    } else if (const auto* scroll = std::get_if<toApp::Scroll>(&message)) {
+        UIWindow* window = app.keyWindow();
+        if (window &&
+            window->scrollWheel(CGPointMake(static_cast<CGFloat>(scroll->x), static_cast<CGFloat>(scroll->y)),
+                                CGPointMake(static_cast<CGFloat>(scroll->dx), static_cast<CGFloat>(scroll->dy))))
             app.setNeedsDisplay();
-        break;
-    case Kind::Turn:
-        if (message.number[0] == UIInterfaceOrientationPortrait ||
-            message.number[0] == UIInterfaceOrientationLandscapeRight)
-            app.setInterfaceOrientation(static_cast<UIInterfaceOrientation>(message.number[0]));
-        break;
-    case Kind::Background: app.enterBackground(); break;
-    case Kind::Foreground: app.enterForeground(); break;
-    case Kind::FrameShown:
-        if (message.serial == frameSerial_) frameInFlight_ = false;
-        break;
-    case Kind::Command: playCommand(app, message); break;
-    case Kind::Ping: {
-        Message pong{Kind::Pong};
-        pong.serial = message.serial;
-        connected_ = protocol::send(socket_, pong) && connected_;
-        break;
+    } else if (const auto* turn = std::get_if<toApp::Turn>(&message)) {
+        app.setInterfaceOrientation(toolkitOrientation(turn->orientation));
+    } else if (std::holds_alternative<toApp::Background>(message)) {
+        app.enterBackground();
+    } else if (std::holds_alternative<toApp::Foreground>(message)) {
+        app.enterForeground();
+    } else if (const auto* shown = std::get_if<toApp::FrameShown>(&message)) {
+        if (shown->serial == frameSerial_) frameInFlight_ = false;
+    } else if (const auto* command = std::get_if<toApp::Command>(&message)) {
+        playCommand(app, *command);
+    } else if (const auto* ping = std::get_if<toApp::Ping>(&message)) {
+        (void)channel_->send(toDevice::Pong{ping->serial});
     }
-    default: break;
-    }
+    // Typed text and named keys are not taken yet: the device still types through script lines.
 }
 
 // A script line played in the app, then the frame that shows its outcome, then the answer: the
 // device reads them in that order, so its screen is up to date when it hears the command is done.
-void DeviceFrontEnd::playCommand(UIApplication& app, const Message& message) {
-    Message done{Kind::CommandDone};
-    done.serial = message.serial;
-    const script::Parsed parsed = script::parse(message.text);
+void DeviceFrontEnd::playCommand(UIApplication& app, const toApp::Command& command) {
+    toDevice::CommandDone done{command.serial, true, {}};
+    const script::Parsed parsed = script::parse(command.line);
     std::optional<script::Failure> failure = parsed.failure;
     if (!failure) {
         ScriptPlayer player(app, "/");
         failure = player.play(parsed.commands);
     }
-    if (failure) done.text = failure->reason;
-    done.number[0] = failure ? 0 : 1;
+    if (failure) {
+        done.ok = false;
+        done.reason = failure->reason;
+    }
     if (waitForFrameShown()) sendFrameIfNeeded(app);
-    connected_ = protocol::send(socket_, done) && connected_;
+    // A reason too long to carry is answered with why, not cut.
+    if (auto sent = channel_->send(done); !sent && channel_->open()) {
+        done.reason = sent.error();
+        (void)channel_->send(done);
+    }
 }
 
 bool DeviceFrontEnd::waitForFrameShown() {
-    while (frameInFlight_ && connected_) {
-        pollfd watch{socket_, POLLIN, 0};
-        if (::poll(&watch, 1, -1) < 0 && errno != EINTR) connected_ = false;
-        protocol::Received received;
-        switch (protocol::receive(socket_, received)) {
-        case protocol::ReadResult::Message:
-            if (received.descriptor >= 0) ::close(received.descriptor);
-            if (received.message.kind == Kind::FrameShown && received.message.serial == frameSerial_)
-                frameInFlight_ = false;
-            else
-                postponed_.push_back(std::move(received.message));
-            break;
-        case protocol::ReadResult::Closed: connected_ = false; break;
-        default: break;
-        }
-    }
-    return connected_;
+    while (frameInFlight_ && receive(std::nullopt, [&](wire::ToApp&& message) {
+               const auto* shown = std::get_if<toApp::FrameShown>(&message);
+               if (shown && shown->serial == frameSerial_)
+                   frameInFlight_ = false;
+               else
+                   postponed_.push_back(std::move(message));
+           })) {}
+    return channel_->open();
 }
 
 void DeviceFrontEnd::sendFrameIfNeeded(UIApplication& app) {
-    if (frameInFlight_ || !connected_) return;
+    if (frameInFlight_ || !channel_->open()) return;
     if (!app.renderIfNeeded(frame_)) return;
-    const auto& frame = frame_;
-    const auto bytes = protocol::frameBytes(frame->width(), frame->height(), frame->stride(), frames_.capacity());
+    const toDevice::Frame frame{frameSerial_ + 1, static_cast<std::uint32_t>(frame_->width()),
+                                static_cast<std::uint32_t>(frame_->height()),
+                                static_cast<std::uint32_t>(frame_->stride())};
+    const auto bytes = wire::frameBytes(frame.width, frame.height, frame.stride, frames_.capacity());
     if (!bytes) return;
-    std::memcpy(frames_.pixels(), frame->data(), *bytes);
-    Message message{Kind::Frame};
-    message.serial = ++frameSerial_;
-    message.number[0] = frame->width();
-    message.number[1] = frame->height();
-    message.number[2] = frame->stride();
-    frameInFlight_ = true;
-    connected_ = protocol::send(socket_, message);
+    std::memcpy(frames_.pixels(), frame_->data(), *bytes);
+    frameSerial_ = frame.serial;
+    frameInFlight_ = static_cast<bool>(channel_->send(frame));
 }
 
 [[maybe_unused]] const bool registered = [] {

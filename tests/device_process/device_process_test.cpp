@@ -3,7 +3,11 @@
 // device down. The device runs in the test's process; its apps are real programs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +20,7 @@
 #include "platform/device/Springboard.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSLog.h"
-#include "platform/system/DeviceProtocol.h"
+#include "platform/wire/Channel.h"
 #include "tests/support/ResultAssertions.h"
 #include "tests/support/TestDevice.h"
 
@@ -27,6 +31,7 @@ using namespace std::chrono_literals;
 using kt8::device::Showing;
 using kt8::device::Springboard;
 using kt8::test::succeeded;
+using kt8::wire::TouchPhase;
 
 // Patience for a loaded machine; the loops that use it stop as soon as they see what they wait for.
 constexpr auto kPatience = 30s;
@@ -45,6 +50,7 @@ constexpr Misbehaving kMisbehavingApps[] = {
     {"Launch Crasher", "crash-at-launch"}, {"Crasher", "crash-on-tap"},
     {"Aborter", "abort-on-tap"},           {"Sleeper", "hang-on-tap"},
     {"Babbler", "garbage-on-tap"},         {"Dawdler", "busy-on-tap"},
+    {"Stranger", "wrong-version"},
 };
 
 std::string procState(pid_t pid) {
@@ -62,6 +68,10 @@ bool alive(pid_t pid) {
 }
 
 bool gone(pid_t pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
 
 std::string programOf(pid_t pid) {
     std::error_code ec;
@@ -115,8 +125,8 @@ protected:
     }
 
     static void tapScreen(Springboard& springboard) {
-        springboard.touch(0, kt8::protocol::kTouchBegan, kScreenCentre);
-        springboard.touch(0, kt8::protocol::kTouchEnded, kScreenCentre);
+        springboard.touch(0, TouchPhase::Began, kScreenCentre);
+        springboard.touch(0, TouchPhase::Ended, kScreenCentre);
     }
 
     // The device's log lines that name the app and hold `words`.
@@ -261,10 +271,10 @@ TEST_F(DeviceProcessTest, AnAppBusyForAMomentOutlastsTheFingersSentMeanwhile) {
     ASSERT_TRUE(succeeded(springboard->open("Dawdler")));
     const pid_t pid = springboard->frontApp()->pid();
     tapScreen(*springboard);
-    springboard->touch(0, kt8::protocol::kTouchBegan, {10, 10});
+    springboard->touch(0, TouchPhase::Began, {10, 10});
     for (int step = 0; step < 2000; ++step)
-        springboard->touch(0, kt8::protocol::kTouchMoved, {10.0 + step % 300, 10.0 + step % 500});
-    springboard->touch(0, kt8::protocol::kTouchCancelled, {10, 10});
+        springboard->touch(0, TouchPhase::Moved, {10.0 + step % 300, 10.0 + step % 500});
+    springboard->touch(0, TouchPhase::Cancelled, {10, 10});
     const auto green = [&] {
         const auto screen = springboard->screen();
         return springboard->showing() == Showing::App && screen &&
@@ -277,10 +287,35 @@ TEST_F(DeviceProcessTest, AnAppBusyForAMomentOutlastsTheFingersSentMeanwhile) {
     EXPECT_TRUE(succeeded(springboard->command("wait")));
 }
 
+// A busy app is given time; one that never reads again while fingers keep coming is ended once
+// what waits for it passes the channel's bound, before its answer bound, and the device carries on.
+TEST_F(DeviceProcessTest, AnAppThatLeavesTooMuchUnreadIsEnded) {
+    auto springboard = startDevice();
+    ASSERT_TRUE(succeeded(springboard->open("Sleeper")));
+    const pid_t pid = springboard->frontApp()->pid();
+    const std::size_t loggedBefore = logLines("Sleeper", "did not read").size();
+    tapScreen(*springboard);
+    for (int step = 0; step < 100000 && springboard->frontApp(); ++step) {
+        springboard->touch(0, step == 0 ? TouchPhase::Began : TouchPhase::Moved, {10.0 + step % 300, 10});
+        if (step % 1000 == 0) springboard->pump();
+    }
+    springboard->pump();
+    EXPECT_EQ(springboard->showing(), Showing::Home);
+    EXPECT_TRUE(gone(pid));
+    const auto logged = logLines("Sleeper", "did not read");
+    ASSERT_EQ(logged.size(), loggedBefore + 1);
+    EXPECT_NE(
+        logged.back().find("more than " + std::to_string(kt8::wire::kMaxWaitingBytes) + " bytes were left unread"),
+        std::string::npos)
+        << logged.back();
+    expectTheDeviceCarriesOn(*springboard);
+}
+
 TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
     auto springboard = startDevice();
     ASSERT_TRUE(succeeded(springboard->open("Babbler")));
     const pid_t pid = springboard->frontApp()->pid();
+    const std::size_t descriptorsBefore = openDescriptors();
     ASSERT_TRUE(succeeded(springboard->command(kTapTheCentre)));
     EXPECT_TRUE(succeeded(springboard->command("wait")));
     ASSERT_TRUE(springboard->frontApp());
@@ -292,6 +327,86 @@ TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
     EXPECT_EQ(screen->width(), 640);
     EXPECT_EQ(screen->height(), 1136);
     EXPECT_EQ(screen->pixel(320, 568), (kt8::gfx::RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(openDescriptors(), descriptorsBefore) << "descriptors the app sent with its nonsense were kept";
+}
+
+TEST_F(DeviceProcessTest, AnAppOfAnotherProtocolVersionIsEndedWithOneLogLine) {
+    auto springboard = startDevice();
+    const std::string versions = "speaks protocol version " + std::to_string(kt8::wire::kVersion + 1) +
+                                 ", the device version " + std::to_string(kt8::wire::kVersion);
+    const std::size_t loggedBefore = logLines("Stranger", versions).size();
+    const auto opened = springboard->open("Stranger");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), "the app Stranger " + versions);
+    EXPECT_TRUE(springboard->runningApps().empty());
+    EXPECT_EQ(logLines("Stranger", versions).size(), loggedBefore + 1);
+    EXPECT_EQ(logLines("Stranger", "").size(), loggedBefore + 1) << "the app's end was logged more than once";
+    expectTheDeviceCarriesOn(*springboard);
+}
+
+TEST_F(DeviceProcessTest, AScriptLineLongerThanAMessageCarriesIsRefusedWithItsLength) {
+    auto springboard = startDevice();
+    ASSERT_TRUE(succeeded(springboard->open("Keytint8Settings")));
+    const std::size_t tooLong = kt8::wire::kMaxText + 1;
+    const auto refused = springboard->command("#" + std::string(tooLong - 1, 'x'));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "the Command's text is " + std::to_string(tooLong) + " bytes long, longer than the " +
+                                   std::to_string(kt8::wire::kMaxText) + " bytes a message may carry");
+    // A comment as long as a message carries reaches the app whole and is played as one.
+    EXPECT_TRUE(succeeded(springboard->command("#" + std::string(kt8::wire::kMaxText - 1, 'x'))));
+    // A reason too long to carry back is answered with its length, not cut.
+    const auto unknown = springboard->command(std::string(kt8::wire::kMaxText, 'x'));
+    ASSERT_FALSE(unknown);
+    const std::size_t reasonLength = std::string("unknown command ``").size() + kt8::wire::kMaxText;
+    EXPECT_EQ(unknown.error(), "the CommandDone's text is " + std::to_string(reasonLength) +
+                                   " bytes long, longer than the " + std::to_string(kt8::wire::kMaxText) +
+                                   " bytes a message may carry");
+    EXPECT_TRUE(succeeded(springboard->command("wait")));
+}
+
+// The app's side of a version mismatch, with the test in the device's place: the app hears
+// another version first, and ends with one line on stderr saying which.
+TEST_F(DeviceProcessTest, AnAppGreetedByAnotherVersionExitsWithOneLine) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+    int errors[2];
+    ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 3);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    std::vector<std::string> env = {"KT8_FRONTEND=device",
+                                    std::string(kt8::wire::kSocketVariable) + "=3",
+                                    "KT8_DEVICE=" + device.root().string(),
+                                    "KT8_MODEL=phone",
+                                    "KT8_BUNDLE=/Applications/busy-on-tap.app",
+                                    "KT8_BUNDLE_ID=org.keytint8.test.busy-on-tap"};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = std::string(KT8_BIN_DIR) + "/kt8-misbehaving-app";
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pair[1]);
+    ::close(errors[1]);
+
+    std::vector<std::byte> hello;
+    ASSERT_TRUE(kt8::wire::encode(kt8::wire::toApp::Hello{kt8::wire::kVersion + 1}, hello));
+    ASSERT_EQ(::send(pair[0], hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+    std::string said;
+    char chunk[512];
+    for (ssize_t got; (got = ::read(errors[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, static_cast<std::size_t>(got));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(errors[0]);
+    ::close(pair[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(said, "app: the device speaks protocol version " + std::to_string(kt8::wire::kVersion + 1) +
+                        ", this app version " + std::to_string(kt8::wire::kVersion) + "\n");
 }
 
 }  // namespace
@@ -302,8 +417,8 @@ TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
 TEST_F(DeviceProcessTest, TheHomeScreenAndTheSwitcherFollowAFinger) {
     auto springboard = startDevice();
     const auto tapAt = [&](kt8::gfx::Point point) {
-        springboard->touch(0, kt8::protocol::kTouchBegan, point);
-        springboard->touch(0, kt8::protocol::kTouchEnded, point);
+        springboard->touch(0, TouchPhase::Began, point);
+        springboard->touch(0, TouchPhase::Ended, point);
     };
     const auto centreOf = [](kt8::gfx::Rect r) { return kt8::gfx::Point{r.x + r.width / 2, r.y + r.height / 2}; };
     const auto& apps = springboard->apps();

@@ -5,18 +5,20 @@
 //   hang-on-tap      never answers again once its screen is tapped
 //   busy-on-tap      reads nothing for two seconds when its screen is tapped, then carries on
 //   garbage-on-tap   sends the device packets that mean nothing or lie, then carries on
+//   wrong-version    greets the device with a protocol version it does not speak
 // A tap that the app survives turns its screen from grey to green.
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "platform/system/DeviceProtocol.h"
+#include "platform/wire/Channel.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 #include "tests/frontends/TestScreen.h"
+#include "tests/support/RawPackets.h"
 
 namespace {
 
@@ -34,34 +36,49 @@ std::string misbehaviour() {
     std::_Exit(127);
 }
 
+int deviceSocket() {
+    const char* variable = std::getenv(kt8::wire::kSocketVariable);
+    return variable ? std::atoi(variable) : -1;
+}
+
+void sendPacket(const std::vector<std::byte>& bytes, const std::vector<int>& descriptors = {}) {
+    kt8::test::sendRawPacket(deviceSocket(), bytes, descriptors);
+}
+
+// A message beside the app's own channel, which keeps to the protocol.
+void sendMessage(const kt8::wire::ToDevice& message, const std::vector<int>& descriptors = {}) {
+    std::vector<std::byte> bytes;
+    if (kt8::wire::encode(message, bytes)) sendPacket(bytes, descriptors);
+}
+
 void sendGarbage() {
-    const char* variable = std::getenv(kt8::protocol::kSocketVariable);
-    const int socket = variable ? std::atoi(variable) : -1;
-    const char shortPacket[] = "not a message";
-    ::send(socket, shortPacket, sizeof shortPacket, MSG_NOSIGNAL);
-    kt8::protocol::Message unknown{static_cast<kt8::protocol::Kind>(999)};
-    kt8::protocol::send(socket, unknown);
-    kt8::protocol::Message huge{kt8::protocol::Kind::Frame};
-    huge.number[0] = 100000;
-    huge.number[1] = 100000;
-    huge.number[2] = 400000;
-    kt8::protocol::send(socket, huge);
-    kt8::protocol::Message backwards{kt8::protocol::Kind::Frame};
-    backwards.number[0] = 640;
-    backwards.number[1] = 1136;
-    backwards.number[2] = -2560;
-    kt8::protocol::send(socket, backwards);
-    kt8::protocol::Message answerToNothing{kt8::protocol::Kind::CommandDone};
-    answerToNothing.serial = 0xFFFFFFFF;
-    kt8::protocol::send(socket, answerToNothing);
-    // A second frame buffer, and one the device could not seal against shrinking.
+    namespace toDevice = kt8::wire::toDevice;
+    const std::string words = "not a message";
+    sendPacket({reinterpret_cast<const std::byte*>(words.data()),
+                reinterpret_cast<const std::byte*>(words.data() + words.size())});
+    sendPacket({std::byte{200}});
+    sendPacket({});
+    sendPacket(std::vector<std::byte>(kt8::wire::kMaxPacket + 1, std::byte{103}));
+    sendMessage(toDevice::Hello{});
+    sendMessage(toDevice::Frame{0, 100000, 100000, 400000});
+    sendMessage(toDevice::Frame{0, 640, 1136, 0xFFFFF600});
+    sendMessage(toDevice::CommandDone{0xFFFFFFFF, false, "an answer to nothing"});
+    // Frame buffers after the first, and a pipe the device could not seal against shrinking
+    // anyway: alone, with a second descriptor, and without any. Then descriptors on a message
+    // that carries none.
     int pipe[2];
     if (::pipe(pipe) == 0) {
-        kt8::protocol::send(socket, kt8::protocol::Message{kt8::protocol::Kind::FrameBuffer}, pipe[0]);
+        sendMessage(toDevice::FrameBuffer{640, 1136}, {pipe[0]});
+        sendMessage(toDevice::FrameBuffer{640, 1136}, {pipe[0], pipe[1]});
+        sendMessage(toDevice::FrameBuffer{640, 1136});
+        sendMessage(toDevice::Pong{0xFFFFFFFF}, {pipe[0], pipe[1]});
         ::close(pipe[0]);
         ::close(pipe[1]);
     }
 }
+
+// Before the app's own channel greets the device, a greeting from another version of the protocol.
+void greetWithTheWrongVersion() { sendMessage(kt8::wire::toDevice::Hello{kt8::wire::kVersion + 1}); }
 
 class MisbehavingDelegate : public UIResponder, public UIApplicationDelegate {
     KT8_OBJC_CLASS(MisbehavingDelegate)
@@ -96,4 +113,7 @@ KT8_OBJC_CLASS_IMPL(MisbehavingDelegate, UIResponder)
 
 }  // namespace
 
-int main(int argc, char** argv) { return UIApplicationMain(argc, argv, nullptr, "MisbehavingDelegate"); }
+int main(int argc, char** argv) {
+    if (misbehaviour() == "wrong-version") greetWithTheWrongVersion();
+    return UIApplicationMain(argc, argv, nullptr, "MisbehavingDelegate");
+}
