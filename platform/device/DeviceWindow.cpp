@@ -17,7 +17,6 @@
 
 #include "platform/device/AppWaker.h"
 #include "platform/device/PhotoAlbum.h"
-#include "platform/device/ScriptLine.h"
 
 namespace kt8::device {
 
@@ -187,8 +186,7 @@ void DeviceWindow::handle(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN: key(event.key); break;
     case SDL_TEXTINPUT:
-        if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
-            springboard_.playInFront("type " + quotedScriptText(event.text.text));
+        if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) springboard_.typeText(event.text.text);
         break;
     case SDL_MOUSEBUTTONDOWN:
         pointer_ = pointFromPixels(event.button.x, event.button.y);
@@ -236,9 +234,9 @@ void DeviceWindow::key(const SDL_KeyboardEvent& key) {
     else if (ctrl && (key.keysym.sym == SDLK_LEFT || key.keysym.sym == SDLK_RIGHT))
         turn(springboard_.isPortrait() ? 3 : 1);
     else if (!ctrl && key.keysym.sym == SDLK_BACKSPACE)
-        springboard_.playInFront("tap \"delete\"");
+        springboard_.pressKey(wire::Key::Delete);
     else if (!ctrl && key.keysym.sym == SDLK_RETURN)
-        springboard_.playInFront("tap \"return\"");
+        springboard_.pressKey(wire::Key::Return);
 }
 
 void DeviceWindow::pressHome() {

@@ -202,8 +202,12 @@ Result<void> Springboard::command(const std::string& line) {
     return outcome;
 }
 
-void Springboard::playInFront(const std::string& line) {
-    if (AppProcess* front = frontApp()) (void)front->send(toApp::Command{++serial_, line});
+void Springboard::typeText(const std::string& text) {
+    if (AppProcess* front = frontApp()) (void)front->send(toApp::TypeText{text});
+}
+
+void Springboard::pressKey(wire::Key key) {
+    if (AppProcess* front = frontApp()) (void)front->send(toApp::PressKey{key});
 }
 
 Result<void> Springboard::waitFor(AppProcess* process, std::chrono::milliseconds patience,

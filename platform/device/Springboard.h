@@ -66,9 +66,9 @@ public:
     // Plays one script line in the front app and waits for its answer; the screen shows its
     // outcome when this returns. A line longer than a message carries is refused with its length.
     Result<void> command(const std::string& line);
-    // Sends a script line to the front app without waiting for its answer, as the window does
-    // with text typed on the host's keyboard.
-    void playInFront(const std::string& line);
+    // Text typed on the host's keyboard, and the keys it names, for the front app's keyboard.
+    void typeText(const std::string& text);
+    void pressKey(wire::Key key);
 
     // Reads what every app sent without waiting, and notices apps that ended.
     void pump();

@@ -81,7 +81,6 @@ void KeyboardPresenter::place() {
     CGRect frame = raisedFrame();
     frame.origin.y += frame.size.height * CGFloat(1 - position_);
     keyboard_->keyboard->setFrame(frame);
-    UIApplication::sharedApplication()->setNeedsDisplay();
 }
 
 // Views that show text make room for the keyboard as it starts up, and take it back as it

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/graphics/canvas.h"
-#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIKitBridge.h"
 
 namespace kt8 {
@@ -13,6 +12,8 @@ KT8_OBJC_CLASS_IMPL(UIKBKeyView, UIView)
 
 namespace {
 
+// How far below its cap a key's shadow falls.
+constexpr CGFloat kShadowDrop = 1;
 // Room kept between a caption and the sides of its cap.
 constexpr double kCaptionPadding = 3;
 
@@ -49,14 +50,14 @@ void UIKBKeyView::showCaption() {
 void UIKBKeyView::setHighlighted(bool highlighted) {
     if (highlighted_ == highlighted) return;
     highlighted_ = highlighted;
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void UIKBKeyView::setShiftState(ShiftState state) {
     if (shift_ == state) return;
     shift_ = state;
     showCaption();
-    UIApplication::sharedApplication()->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 const std::string& UIKBKeyView::captionFont() const {
@@ -68,6 +69,11 @@ const std::string& UIKBKeyView::captionFont() const {
     return font_;
 }
 
+CGRect UIKBKeyView::paintedBounds() const {
+    const CGRect b = bounds();
+    return CGRectMake(b.origin.x, b.origin.y, b.size.width, b.size.height + kShadowDrop);
+}
+
 void UIKBKeyView::drawContent(gfx::Canvas& canvas) const {
     const CGRect b = bounds();
     // Character keys are the bright ones; the others are the darker ones until pressed or on.
@@ -76,7 +82,7 @@ void UIKBKeyView::drawContent(gfx::Canvas& canvas) const {
     const gfx::Color shadow = light_ ? gfx::Color{0.53, 0.54, 0.56, 1} : gfx::Color{0.05, 0.05, 0.05, 1};
     const gfx::Color cap = light_ ? (bright ? gfx::Color{1, 1, 1, 1} : gfx::Color{0.68, 0.7, 0.73, 1})
                                   : (bright ? gfx::Color{0.35, 0.35, 0.36, 1} : gfx::Color{0.2, 0.2, 0.21, 1});
-    canvas.fillRoundedRect({0, 1, double(b.size.width), double(b.size.height)}, 5, shadow);
+    canvas.fillRoundedRect({0, double(kShadowDrop), double(b.size.width), double(b.size.height)}, 5, shadow);
     canvas.fillRoundedRect(toGfx(b), 5, cap);
     gfx::TextStyle style;
     style.font = captionFont();

@@ -27,6 +27,8 @@ public:
 
 protected:
     void drawContent(gfx::Canvas& canvas) const override;
+    // The cap's shadow falls a point below it.
+    CGRect paintedBounds() const override;
 
 private:
     // The caption and label for the key at the present shift; the font is fitted to it afresh.

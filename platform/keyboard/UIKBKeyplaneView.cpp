@@ -38,7 +38,6 @@ void UIKBKeyplaneView::show(KeyLayer layer, ShiftState shift) {
     }
     // Laid out at once: a finger may come down on the new keys before the next layout pass.
     layoutSubviews();
-    UIApplication::sharedApplication()->setNeedsDisplay();
 }
 
 UIKBKeyView* UIKBKeyplaneView::keyView(const KeyIdentity& key) const {

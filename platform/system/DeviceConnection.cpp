@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/keyboard/KeyboardTyping.h"
 #include "platform/system/LaunchEnvironment.h"
 #include "platform/system/ScriptPlayer.h"
 #include "platform/uikit/UIApplication.h"
@@ -172,11 +173,9 @@ void DeviceFrontEnd::handle(UIApplication& app, wire::ToApp&& message) {
         app.touch(touch->finger, toolkitPhase(touch->phase),
                   CGPointMake(static_cast<CGFloat>(touch->x), static_cast<CGFloat>(touch->y)));
     } else if (const auto* scroll = std::get_if<toApp::Scroll>(&message)) {
-        UIWindow* window = app.keyWindow();
-        if (window &&
-            window->scrollWheel(CGPointMake(static_cast<CGFloat>(scroll->x), static_cast<CGFloat>(scroll->y)),
-                                CGPointMake(static_cast<CGFloat>(scroll->dx), static_cast<CGFloat>(scroll->dy))))
-            app.setNeedsDisplay();
+        if (UIWindow* window = app.keyWindow())
+            (void)window->scrollWheel(CGPointMake(static_cast<CGFloat>(scroll->x), static_cast<CGFloat>(scroll->y)),
+                                      CGPointMake(static_cast<CGFloat>(scroll->dx), static_cast<CGFloat>(scroll->dy)));
     } else if (const auto* turn = std::get_if<toApp::Turn>(&message)) {
         app.setInterfaceOrientation(toolkitOrientation(turn->orientation));
     } else if (std::holds_alternative<toApp::Background>(message)) {
@@ -189,8 +188,12 @@ void DeviceFrontEnd::handle(UIApplication& app, wire::ToApp&& message) {
         playCommand(app, *command);
     } else if (const auto* ping = std::get_if<toApp::Ping>(&message)) {
         (void)channel_->send(toDevice::Pong{ping->serial});
+    } else if (const auto* typed = std::get_if<toApp::TypeText>(&message)) {
+        // A person typing with no keyboard up, or a character no key has, types nothing, as on a phone.
+        (void)typeText(typed->text);
+    } else if (const auto* key = std::get_if<toApp::PressKey>(&message)) {
+        (void)pressKey(key->key == wire::Key::Delete ? NamedKey::Delete : NamedKey::Return);
     }
-    // Typed text and named keys are not taken yet: the device still types through script lines.
 }
 
 // A script line played in the app, then the frame that shows its outcome, then the answer: the

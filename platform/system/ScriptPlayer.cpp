@@ -181,7 +181,6 @@ Result<void> ScriptPlayer::perform(const Scroll& scroll, UIWindow& window) {
     const CGPoint at = scroll.at ? pointOf(*scroll.at) : screenCentre();
     if (!CGRectContainsPoint(window.bounds(), at)) return Error("the point is outside the screen");
     if (!window.scrollWheel(at, CGPointMake(0, static_cast<CGFloat>(scroll.dy)))) return Error("nothing scrolls there");
-    app_.setNeedsDisplay();
     return {};
 }
 

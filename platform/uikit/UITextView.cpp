@@ -53,11 +53,28 @@ void UITextView::deleteBackward() {
     if (!text.empty()) replaceText(text.substr(0, lastCharacterStart(text)));
 }
 
+// Typing changes the last lines, not the note: only the lines from the first that changed down to
+// the end of the longer text are drawn again, with the caret where it was and where it is.
 void UITextView::replaceText(std::string text) {
+    const kt8::gfx::WrappedText before = wrapped_;
+    const CGRect caretBefore = caretRect();
     text_ = adopt(NSString::alloc()->initWithUTF8String(text));
     wrap();
+    std::size_t same = 0;
+    while (same < before.lines.size() && same < wrapped_.lines.size() &&
+           before.lines[same].text == wrapped_.lines[same].text &&
+           before.lines[same].frame.y == wrapped_.lines[same].frame.y &&
+           before.lines[same].frame.height == wrapped_.lines[same].frame.height)
+        ++same;
+    const auto topOf = [&](const kt8::gfx::WrappedText& w) {
+        return same < w.lines.size() ? w.lines[same].frame.y : w.height;
+    };
+    const CGFloat top = kTextMargin + CGFloat(std::min(topOf(before), topOf(wrapped_)));
+    const CGFloat bottom = kTextMargin + CGFloat(std::max(before.height, wrapped_.height));
+    setNeedsDisplayInRect(CGRectMake(0, top, bounds().size.width, std::max<CGFloat>(0, bottom - top)));
+    setNeedsDisplayInRect(caretBefore);
+    setNeedsDisplayInRect(caretRect());
     if (isFirstResponder()) scrollCaretIntoView();
-    setNeedsDisplay();
 }
 
 CGFloat UITextView::wrapWidth() const { return std::max<CGFloat>(1, bounds().size.width - 2 * kTextMargin); }

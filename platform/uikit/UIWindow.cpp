@@ -9,6 +9,13 @@
 
 KT8_OBJC_CLASS_IMPL(UIWindow, UIView)
 
+void UIWindow::setFirstResponder(UIResponder* responder) {
+    if (responder == firstResponder_.get()) return;
+    if (const auto* leaving = dynamic_cast<const UIView*>(firstResponder_.get())) leaving->setNeedsDisplay();
+    firstResponder_ = responder;
+    if (const auto* taking = dynamic_cast<const UIView*>(responder)) taking->setNeedsDisplay();
+}
+
 void UIWindow::setRootViewController(UIViewController* controller) {
     if (root_ && root_->isViewLoaded()) root_->view()->removeFromSuperview();
     root_ = controller;

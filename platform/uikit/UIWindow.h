@@ -23,7 +23,9 @@ public:
 
     // The responder typing goes to, set through the responders' own become/resign calls.
     UIResponder* firstResponder() const { return firstResponder_.get(); }
-    void setFirstResponder(UIResponder* responder) { firstResponder_ = responder; }
+    // A view looks different while it is the one typing goes to (a caret, say): both the view
+    // that leaves the role and the one that takes it are drawn again.
+    void setFirstResponder(UIResponder* responder);
 
     // The part of the window the keyboard covers once it is up, empty while it is down. The
     // keyboard sets it; views that show text keep clear of it when they next lay out.

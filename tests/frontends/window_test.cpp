@@ -20,6 +20,7 @@
 
 #include "platform/device/HomeScreen.h"
 #include "platform/device/InstalledApps.h"
+#include "platform/device/ScriptLine.h"
 #include "platform/device/StatusBar.h"
 #include "platform/graphics/png_codec.h"
 #include "tests/frontends/FrontEndDevice.h"
@@ -305,6 +306,31 @@ TEST_F(DeviceWindowTest, HomeOpensNotesByItsIconTypesWithTheMouseAndTurns) {
     EXPECT_EQ(waitForSize(1136, 640 + kHomeStripPixels), std::make_pair(1136, 640 + kHomeStripPixels))
         << "the turned window did not take the landscape screen's shape at the same zoom";
     EXPECT_EQ(waitToShow(turned), 0) << "the turned window did not show what the turned device shows headless";
+
+    closeAndExpectStatusZero();
+}
+
+// Text typed quickly on the computer's keyboard arrives whole and in order: each character is a
+// message of its own that the app types as taps on its keys, never a script line to play.
+TEST_F(DeviceWindowTest, FastTypingArrivesExactlyAndInOrder) {
+    std::string text;
+    while (text.size() < 300) text += "The Quick Brown Fox, 42 jumps! Over 7 lazy dogs? (Yes) 'no' & $9.50 @home; ";
+    text.resize(300);
+    playHeadless({"--open", "Notes"}, "tap \"note text\"\nscreenshot ready.png\ntype " +
+                                          kt8::device::quotedScriptText(text) + "\nexpect-text \"note text\" " +
+                                          kt8::device::quotedScriptText(text) + "\nscreenshot typed.png\n");
+    const kt8::gfx::Bitmap ready = screenshot("ready.png"), typed = screenshot("typed.png");
+    const auto noteText = kt8::gfx::Point{160, 200};
+
+    openWindow({"--open", "Notes"});
+    click(noteText);
+    ASSERT_EQ(waitToShow(ready, kBelowStatusBar), 0) << "the keyboard did not come up";
+    std::string output;
+    ASSERT_EQ(kt8::test::runProgram(
+                  {"xdotool", "windowfocus", "--sync", std::to_string(window), "type", "--delay", "1", text}, &output),
+              0)
+        << output;
+    EXPECT_EQ(waitToShow(typed, kBelowStatusBar), 0) << "the window does not show the text typed, in order";
 
     closeAndExpectStatusZero();
 }

@@ -32,8 +32,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamageOf,
     ::testing::Values(
-        DamageCase{"Nothing", {}, {}},
-        DamageCase{"FractionsWidenOutwards", {{1.5, 2.25, 3, 1.5}}, {{1, 2, 4, 2}}},
+        DamageCase{"Nothing", {}, {}}, DamageCase{"FractionsWidenOutwards", {{1.5, 2.25, 3, 1.5}}, {{1, 2, 4, 2}}},
         DamageCase{"ClippedToTheBounds", {{-10, -10, 30, 20}, {90, 45, 50, 50}}, {{0, 0, 20, 10}, {90, 45, 10, 5}}},
         DamageCase{"OutsideOrEmptyOrNotFinite",
                    {{200, 0, 10, 10}, {5, 5, 0, 10}, {5, 5, -3, 3}, {kNaN, 0, 5, 5}, {0, 0, kInf, 5}},
@@ -42,13 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TouchingMerge", {{0, 0, 10, 10}, {10, 0, 10, 10}}, {{0, 0, 20, 10}}},
         DamageCase{"ApartStayApart", {{0, 0, 10, 10}, {50, 30, 10, 10}}, {{0, 0, 10, 10}, {50, 30, 10, 10}}},
         // The third joins the first two into one box, which then touches nothing else.
-        DamageCase{"AMergeThatBridgesTwoMergesAll",
-                   {{0, 0, 10, 10}, {20, 0, 10, 10}, {5, 0, 20, 5}},
-                   {{0, 0, 30, 10}}},
-        DamageCase{"PastAHandfulOneBox",
-                   {{0, 0, 2, 2}, {10, 0, 2, 2}, {20, 0, 2, 2}, {30, 0, 2, 2}, {40, 0, 2, 2}, {50, 0, 2, 2},
-                    {60, 40, 2, 2}},
-                   {{0, 0, 62, 42}}}),
+        DamageCase{"AMergeThatBridgesTwoMergesAll", {{0, 0, 10, 10}, {20, 0, 10, 10}, {5, 0, 20, 5}}, {{0, 0, 30, 10}}},
+        DamageCase{
+            "PastAHandfulOneBox",
+            {{0, 0, 2, 2}, {10, 0, 2, 2}, {20, 0, 2, 2}, {30, 0, 2, 2}, {40, 0, 2, 2}, {50, 0, 2, 2}, {60, 40, 2, 2}},
+            {{0, 0, 62, 42}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Damage, AllIsTheWholeBitmapAndItsAreaCountsEachPixelOnce) {

@@ -25,7 +25,8 @@ public:
         ASSERT_EQ(frame_->width(), whole->width()) << step;
         ASSERT_EQ(frame_->height(), whole->height()) << step;
         for (int y = 0; y < whole->height(); ++y) {
-            const auto* drawn = frame_->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_->stride());
+            const auto* drawn =
+                frame_->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_->stride());
             const auto* truth = whole->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(whole->stride());
             if (std::memcmp(drawn, truth, static_cast<std::size_t>(whole->width()) * 4) == 0) continue;
             int x = 0;
