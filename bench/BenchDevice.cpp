@@ -1,6 +1,6 @@
 #include "bench/BenchDevice.h"
 
-#include "platform/device/DeviceLayout.h"
+#include "platform/deviceimage/DeviceLayout.h"
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSDictionary.h"

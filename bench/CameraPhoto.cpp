@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/device/SamplePhotos.h"
+#include "platform/deviceimage/SamplePhotos.h"
 #include "platform/graphics/jpeg_codec.h"
 
 namespace kt8::bench {

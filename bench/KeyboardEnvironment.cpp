@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/keyboard/KeyboardClasses.h"
 #include "platform/system/LibraryLoader.h"
 
 namespace kt8::bench {

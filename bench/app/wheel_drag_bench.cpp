@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "app/AppDelegate.h"
-#include "platform/device/DeviceLayout.h"
+#include "platform/deviceimage/DeviceLayout.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"

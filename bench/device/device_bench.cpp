@@ -12,7 +12,7 @@
 #include <iostream>
 
 #include "bench/RunProgram.h"
-#include "platform/device/DeviceLayout.h"
+#include "platform/deviceimage/DeviceLayout.h"
 #include "platform/device/Springboard.h"
 #include "platform/foundation/DeviceRoot.h"
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/device/InstalledApps.h"
+#include "platform/deviceimage/InstalledApps.h"
 #include "platform/foundation/Result.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/wire/Channel.h"

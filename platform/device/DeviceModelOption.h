@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/device/DeviceModel.h"
+#include "platform/deviceimage/DeviceModel.h"
 #include "platform/foundation/CommandLine.h"
 
 namespace kt8 {

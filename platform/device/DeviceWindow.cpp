@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "platform/device/AppWaker.h"
-#include "platform/device/PhotoAlbum.h"
+#include "platform/deviceimage/PhotoAlbum.h"
 
 namespace kt8::device {
 

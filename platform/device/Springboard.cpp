@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/foundation/NSLog.h"
+#include "platform/foundation/SystemLog.h"
 #include "platform/graphics/png_codec.h"
 
 namespace kt8::device {

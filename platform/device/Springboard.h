@@ -15,7 +15,7 @@
 #include "platform/device/AppProcess.h"
 #include "platform/device/AppSwitcher.h"
 #include "platform/device/HomeScreen.h"
-#include "platform/device/InstalledApps.h"
+#include "platform/deviceimage/InstalledApps.h"
 #include "platform/foundation/Result.h"
 #include "platform/graphics/bitmap.h"
 

@@ -3,7 +3,7 @@
 // start it; they have already found or laid out the device.
 #include <iostream>
 
-#include "platform/device/DeviceLayout.h"
+#include "platform/deviceimage/DeviceLayout.h"
 #include "platform/device/DeviceModelOption.h"
 #include "platform/device/DeviceScript.h"
 #include "platform/device/DeviceWindow.h"
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     kt8::device::DeviceSetup setup;
     setup.root = root;
     setup.modelName = traits.name;
-    setup.portraitPoints = {static_cast<double>(traits.screen.width), static_cast<double>(traits.screen.height)};
-    setup.scale = static_cast<double>(traits.scale);
+    setup.portraitPoints = traits.screen;
+    setup.scale = traits.scale;
     setup.apps = kt8::device::installedApps(root, install / "bin", info->dataModel);
     kt8::device::Springboard springboard(std::move(setup));
     if (!first.empty()) {

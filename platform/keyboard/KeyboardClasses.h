@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cg/CGGeometry.h"
+#include "platform/deviceimage/DeviceModel.h"
 #include "platform/uikit/UIInterfaceOrientation.h"
 
 namespace kt8 {
@@ -16,6 +17,9 @@ struct KeyboardMetrics {
 
 inline constexpr KeyboardMetrics kPhoneKeyboard{{320, 216}, {568, 162}};
 inline constexpr KeyboardMetrics kPadKeyboard{{768, 264}, {1024, 352}};
+inline const KeyboardMetrics& keyboardMetricsOf(DeviceModel model) {
+    return model == DeviceModel::Pad ? kPadKeyboard : kPhoneKeyboard;
+}
 
 // Registers "UIKeyboard", "UIKBInputBackdropView" and "UIKBRenderConfig" with their methods.
 // Names in `absent` are left out, as on a system whose framework lacks them.

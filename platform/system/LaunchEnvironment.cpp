@@ -5,10 +5,11 @@
 #include <iostream>
 #include <string>
 
-#include "platform/device/DeviceModel.h"
-#include "platform/device/DeviceLayout.h"
+#include "platform/deviceimage/DeviceLayout.h"
+#include "platform/deviceimage/DeviceModel.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/keyboard/KeyboardClasses.h"
 #include "platform/system/LibraryLoader.h"
 #include "platform/uikit/UIScreen.h"
 
@@ -34,15 +35,15 @@ void prepareLaunchEnvironment() {
     }
     const DeviceTraits& traits = traitsOf(model);
     ScreenTraits screen;
-    screen.size = traits.screen;
-    screen.scale = traits.scale;
-    screen.idiom = traits.idiom;
+    screen.size = CGSizeMake(CGFloat(traits.screen.width), CGFloat(traits.screen.height));
+    screen.scale = CGFloat(traits.scale);
+    screen.idiom = NSInteger(traits.idiom);
     configureScreen(screen);
     NSBundle::setMainBundlePath(environment("KT8_BUNDLE", kAppBundleFolder));
 
     // As on the device, the keyboard framework is there before the loader runs, and the loader
     // runs before the app's own code: a library's hooks are in place for the app's first keyboard.
-    loadKeyboardFramework(traits.keyboard);
+    loadKeyboardFramework(keyboardMetricsOf(model));
     loadSubstrateLibraries(
         HostIdentity{std::filesystem::path(environment("KT8_EXECUTABLE", "Keytint8Settings")).filename().string(),
                      {environment("KT8_BUNDLE_ID", "com.duskfox.ktint8settings"), "com.apple.UIKit",

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/foundation/DevicePaths.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/picture.h"

@@ -15,11 +15,6 @@ enum UIImagePickerControllerSourceType : NSInteger {
 // The key of the picked photo, as it was stored, in the delegate's info dictionary.
 inline NSString* const UIImagePickerControllerOriginalImage = "UIImagePickerControllerOriginalImage"_ns;
 
-namespace kt8 {
-// Where the device keeps its saved photos.
-inline constexpr const char* kSavedPhotosFolder = "/var/mobile/Media/DCIM/100APPLE";
-}  // namespace kt8
-
 class UIImagePickerController;
 
 class UIImagePickerControllerDelegate {

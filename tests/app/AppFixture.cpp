@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/device/DeviceLayout.h"
+#include "platform/deviceimage/DeviceLayout.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/TargetAction.h"

@@ -19,7 +19,7 @@
 
 #include "platform/device/Springboard.h"
 #include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/NSLog.h"
+#include "platform/foundation/SystemLog.h"
 #include "platform/wire/Channel.h"
 #include "tests/support/ResultAssertions.h"
 #include "tests/support/TestDevice.h"

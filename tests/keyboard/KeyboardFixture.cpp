@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/keyboard/KeyboardClasses.h"
 #include "platform/system/ScriptPlayer.h"
 #include "platform/uikit/UIScreen.h"
 

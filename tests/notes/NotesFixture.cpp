@@ -4,9 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/device/DeviceLayout.h"
+#include "platform/deviceimage/DeviceLayout.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/graphics/png_codec.h"
+#include "platform/keyboard/KeyboardClasses.h"
 #include "platform/system/LibraryLoader.h"
 #include "platform/system/ScriptPlayer.h"
 #include "platform/uikit/UIScreen.h"

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/text.h"
+#include "platform/keyboard/KeyboardClasses.h"
 #include "platform/system/ElementFinder.h"
 #include "platform/uikit/UIScreen.h"
 #include "tests/notes/NotesFixture.h"

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "platform/foundation/DevicePaths.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/graphics/canvas.h"
 #include "platform/uikit/PhotoAlbumViewController.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/IMageSelecetViewController.h"
-#include "platform/device/SamplePhotos.h"
+#include "platform/deviceimage/SamplePhotos.h"
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/graphics/jpeg_codec.h"

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/device/DeviceModel.h"
+#include "platform/cg/CGGeometry.h"
+#include "platform/deviceimage/DeviceModel.h"
 #include "platform/foundation/CommandLine.h"
 
 namespace kt8 {

@@ -8,7 +8,7 @@
 
 #include "app/CropImage/ImageCropperView.h"
 #include "app/IMageSelecetViewController.h"
-#include "platform/device/DeviceModel.h"
+#include "platform/deviceimage/DeviceModel.h"
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/graphics/image_decode.h"
@@ -67,7 +67,7 @@ int crop(const kt8::CropRequest& request) {
     kt8::setDeviceRoot("/");
     const Ref<IMageSelecetViewController> screen =
         adopt(IMageSelecetViewController::alloc()->initWithNibName(nil, nil));
-    const CGFloat width = kt8::traitsOf(request.model.value_or(kt8::DeviceModel::Phone)).screen.width;
+    const auto width = CGFloat(kt8::traitsOf(request.model.value_or(kt8::DeviceModel::Phone)).screen.width);
     const Ref<ImageCropperView> cropView =
         adopt(ImageCropperView::alloc()->initWithFrame(CGRectMake(0, 130, width, 270)));
     cropView->reset();

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "platform/apps/host/HostCommandLine.h"
-#include "platform/device/DeviceLayout.h"
+#include "platform/deviceimage/DeviceLayout.h"
 #include "platform/device/DeviceModelOption.h"
-#include "platform/device/PhotoAlbum.h"
+#include "platform/deviceimage/PhotoAlbum.h"
 #include "platform/foundation/InstallFolder.h"
 #include "tools/crop/CropCommandLine.h"
 

@@ -2,19 +2,20 @@
 
 #include <dlfcn.h>
 
-#include "platform/system/ViewTreeJSON.h"
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/keyboard/KeyboardBuilder.h"
+#include "platform/keyboard/KeyboardClasses.h"
+#include "platform/system/ViewTreeJSON.h"
 #include "platform/uikit/ViewRenderer.h"
 
 namespace kt8 {
 
 HostApp::HostApp(const HostOptions& options) : traits_(traitsOf(options.model)) {
     setDeviceRoot(options.device);
-    loadKeyboardFramework(traits_.keyboard, options.absentClasses);
+    loadKeyboardFramework(keyboardMetricsOf(traits_.model), options.absentClasses);
     const HostIdentity identity{
         "kt8-host", {"com.keytint8.host", "com.apple.UIKit", "com.apple.Foundation", "com.apple.CoreGraphics"}};
     libraries_ = loadSubstrateLibraries(identity);
@@ -37,7 +38,7 @@ Result<std::string> HostApp::build(const BuildRequest& request) {
     }
 
     if (request.screenshot) {
-        auto pixels = renderView(keyboard.keyboard.get(), traits_.scale);
+        auto pixels = renderView(keyboard.keyboard.get(), CGFloat(traits_.scale));
         const std::vector<std::uint8_t> png = pixels ? gfx::encodePNG(*pixels) : std::vector<std::uint8_t>{};
         if (png.empty()) return Error("cannot render the keyboard");
         if (const auto written = atomicWriteFile(*request.screenshot, png); !written) return Error(written.error());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/DeviceModel.h"
+#include "platform/deviceimage/DeviceModel.h"
 #include "platform/foundation/Result.h"
 #include "platform/system/LibraryLoader.h"
 #include "platform/system/ViewTreeJSON.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/apps/host/HostCommandLine.h"
-#include "platform/device/DeviceLayout.h"
+#include "platform/deviceimage/DeviceLayout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/device/DeviceLayout.h"
+#include "platform/deviceimage/DeviceLayout.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -6,7 +6,7 @@
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/plist/plist.h"
-#include "platform/uikit/UIImagePickerController.h"
+#include "platform/foundation/DevicePaths.h"
 
 namespace kt8 {
 

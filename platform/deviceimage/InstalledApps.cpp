@@ -1,4 +1,4 @@
-#include "platform/device/InstalledApps.h"
+#include "platform/deviceimage/InstalledApps.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/device/SamplePhotos.h"
+#include "platform/deviceimage/SamplePhotos.h"
 
 #include <algorithm>
 #include <cairo.h>

@@ -1,4 +1,4 @@
-#include "platform/device/PhotoAlbum.h"
+#include "platform/deviceimage/PhotoAlbum.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include "platform/foundation/WriterTemporary.h"
 #include "platform/graphics/image_decode.h"
 #include "platform/graphics/jpeg_codec.h"
-#include "platform/uikit/UIImagePickerController.h"
+#include "platform/foundation/DevicePaths.h"
 
 namespace kt8 {
 

@@ -1,10 +1,10 @@
-#include "platform/device/DeviceModel.h"
+#include "platform/deviceimage/DeviceModel.h"
 
 namespace kt8 {
 
 const DeviceTraits& traitsOf(DeviceModel model) {
-    static const DeviceTraits phone{DeviceModel::Phone, "phone", {320, 568}, 2, 0, kPhoneKeyboard};
-    static const DeviceTraits pad{DeviceModel::Pad, "pad", {768, 1024}, 2, 1, kPadKeyboard};
+    static const DeviceTraits phone{DeviceModel::Phone, "phone", {320, 568}, 2, 0};
+    static const DeviceTraits pad{DeviceModel::Pad, "pad", {768, 1024}, 2, 1};
     return model == DeviceModel::Pad ? pad : phone;
 }
 

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/DevicePaths.h"
 #include "platform/foundation/Result.h"
 
 namespace kt8::device {
-
-inline constexpr const char* kApplicationsFolder = "/Applications";
 
 struct InstalledApp {
     std::string name;                  // as the home screen shows it

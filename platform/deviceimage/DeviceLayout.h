@@ -4,14 +4,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/device/DeviceModel.h"
-#include "platform/device/SamplePhotos.h"
+#include "platform/deviceimage/DeviceModel.h"
+#include "platform/deviceimage/SamplePhotos.h"
+#include "platform/foundation/DevicePaths.h"
 #include "platform/foundation/Result.h"
 
 namespace kt8 {
-
-inline constexpr const char* kLoaderLibraryFolder = "/Library/MobileSubstrate/DynamicLibraries";
-inline constexpr const char* kDeviceInfoPath = "/System/Library/CoreServices/DeviceInfo.plist";
 
 struct DeviceInfo {
     DeviceModel model = DeviceModel::Phone;
@@ -27,8 +25,6 @@ struct InstallSources {
         return buildLibFolder.parent_path() / "share" / "Keytint8Settings.app";
     }
 };
-
-inline constexpr const char* kAppBundleFolder = "/Applications/Keytint8Settings.app";
 
 // Lays out a fresh device at `root`, its album holding the sample photos of `photos`, or says why
 // it cannot.
