@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "platform/device/ScriptLine.h"
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/system/Script.h"
@@ -50,7 +49,7 @@ private:
     }
     // The app writes the dump; it is told where, since its current folder is not the script's.
     Result<void> perform(const Dump& dump, const Command&) {
-        return springboard_.command("dump " + quotedScriptText((outputFolder_ / dump.file).string()));
+        return springboard_.command("dump " + script::quoted((outputFolder_ / dump.file).string()));
     }
     template <class Action>
     Result<void> perform(const Action&, const Command& command) {

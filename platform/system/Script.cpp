@@ -262,6 +262,18 @@ std::optional<Action> action(const std::string& verb, Arguments& args) {
 
 }  // namespace
 
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
 bool isDeviceAction(const Action& action) {
     return std::holds_alternative<Home>(action) || std::holds_alternative<Open>(action) ||
            std::holds_alternative<Quit>(action) || std::holds_alternative<Turn>(action);

@@ -118,4 +118,8 @@ struct Parsed {
 
 Parsed parse(std::string_view source);
 
+// `text` in double quotes, escaped as the language reads it back: the one way a script line, a
+// failure's reason or the device's own lines quote text.
+std::string quoted(std::string_view text);
+
 }  // namespace kt8::script

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/Result.h"
+#include "platform/system/Fingers.h"
 #include "platform/system/Script.h"
 #include "platform/uikit/UIApplication.h"
 
@@ -51,16 +52,11 @@ private:
     // Runs deferred work until none is left, and then the timers due within a short while (a
     // keyboard on its way up, say), sleeping for them, so the screen is the settled one.
     void settle();
-    // Runs deferred work and due timers until a turn of the loop finds nothing to do.
-    void runUntilIdle();
-    void tapAt(CGPoint point);
-    // Fingers move together along their paths: all come down at their first points, move
-    // through the rest, and lift at their last.
-    void moveFingers(const std::vector<std::vector<CGPoint>>& paths);
     Result<void> writeFile(const std::string& name, std::span<const std::uint8_t> bytes);
     CGPoint screenCentre() const;
 
     UIApplication& app_;
+    Fingers fingers_;
     std::filesystem::path outputFolder_;
 };
 

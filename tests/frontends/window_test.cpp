@@ -19,10 +19,10 @@
 #include <thread>
 
 #include "platform/device/HomeScreen.h"
-#include "platform/device/InstalledApps.h"
-#include "platform/device/ScriptLine.h"
+#include "platform/deviceimage/InstalledApps.h"
 #include "platform/device/StatusBar.h"
 #include "platform/graphics/png_codec.h"
+#include "platform/system/Script.h"
 #include "tests/frontends/FrontEndDevice.h"
 #include "tests/frontends/ScreenDifference.h"
 #include "tests/support/HostProcess.h"
@@ -316,9 +316,9 @@ TEST_F(DeviceWindowTest, FastTypingArrivesExactlyAndInOrder) {
     std::string text;
     while (text.size() < 300) text += "The Quick Brown Fox, 42 jumps! Over 7 lazy dogs? (Yes) 'no' & $9.50 @home; ";
     text.resize(300);
-    playHeadless({"--open", "Notes"}, "tap \"note text\"\nscreenshot ready.png\ntype " +
-                                          kt8::device::quotedScriptText(text) + "\nexpect-text \"note text\" " +
-                                          kt8::device::quotedScriptText(text) + "\nscreenshot typed.png\n");
+    playHeadless({"--open", "Notes"}, "tap \"note text\"\nscreenshot ready.png\ntype " + kt8::script::quoted(text) +
+                                          "\nexpect-text \"note text\" " + kt8::script::quoted(text) +
+                                          "\nscreenshot typed.png\n");
     const kt8::gfx::Bitmap ready = screenshot("ready.png"), typed = screenshot("typed.png");
     const auto noteText = kt8::gfx::Point{160, 200};
 
