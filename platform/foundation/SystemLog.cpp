@@ -13,7 +13,6 @@
 
 namespace kt8 {
 
-
 namespace {
 std::vector<SystemLogObserver*>& observers() {
     static std::vector<SystemLogObserver*> list;

@@ -1,11 +1,9 @@
 #include "platform/uikit/UIApplication.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
-#include <thread>
 
 #include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UIKeyInput.h"
@@ -14,35 +12,6 @@
 #include "platform/uikit/ViewRenderer.h"
 
 KT8_OBJC_CLASS_IMPL(UIApplication, UIResponder)
-
-namespace kt8 {
-
-namespace {
-
-class SteadyClock final : public RunLoopClock {
-public:
-    double now() override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    }
-    void sleepFor(double seconds) override {
-        if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    }
-};
-
-}  // namespace
-
-std::shared_ptr<RunLoopClock> steadyClock() {
-    static const std::shared_ptr<RunLoopClock> clock = std::make_shared<SteadyClock>();
-    return clock;
-}
-
-void TimerHandle::cancel() {
-    if (state_) state_->work = nullptr;
-}
-
-bool TimerHandle::isPending() const { return state_ && state_->work; }
-
-}  // namespace kt8
 
 UIApplication* UIApplication::sharedApplication() {
     static UIApplication* app = [] {
@@ -55,33 +24,15 @@ UIApplication* UIApplication::sharedApplication() {
 
 UIApplicationDelegate* UIApplication::delegate() const { return dynamic_cast<UIApplicationDelegate*>(delegate_.get()); }
 
-void UIApplication::performOnMainThread(std::function<void()> work) {
-    if (work) deferred_.push_back(std::move(work));
-}
+void UIApplication::performOnMainThread(std::function<void()> work) { runLoop_.defer(std::move(work)); }
 
 kt8::TimerHandle UIApplication::performAfter(double seconds, std::function<void()> work) {
-    if (!work) return {};
-    const double delay = seconds > 0 ? seconds : 0;  // false for NaN too
-    auto state = std::make_shared<kt8::TimerHandle::State>(kt8::TimerHandle::State{std::move(work)});
-    timers_.emplace(std::make_pair(clock_->now() + delay, timersSet_++), state);
-    return kt8::TimerHandle(state);
+    return runLoop_.after(seconds, std::move(work));
 }
 
-std::optional<double> UIApplication::secondsUntilNextTimer() const {
-    for (const auto& [key, state] : timers_)
-        if (state->work) return std::max(0.0, key.first - clock_->now());
-    return std::nullopt;
-}
+std::optional<double> UIApplication::secondsUntilNextTimer() const { return runLoop_.secondsUntilNextTimer(); }
 
-void UIApplication::setClock(std::shared_ptr<kt8::RunLoopClock> clock) {
-    if (!clock) clock = kt8::steadyClock();
-    const double before = clock_->now(), after = clock->now();
-    decltype(timers_) moved;
-    for (auto& [key, state] : timers_)
-        moved.emplace(std::make_pair(key.first - before + after, key.second), std::move(state));
-    timers_ = std::move(moved);
-    clock_ = std::move(clock);
-}
+void UIApplication::setClock(std::shared_ptr<kt8::RunLoopClock> clock) { runLoop_.setClock(std::move(clock)); }
 
 void UIApplication::touch(int finger, UITouchPhase phase, CGPoint windowPoint) {
     UIWindow* window = keyWindow_.get();
@@ -116,33 +67,7 @@ void UIApplication::touch(int finger, UITouchPhase phase, CGPoint windowPoint) {
 }
 
 bool UIApplication::runPendingWork() {
-    const double now = clock_->now();
-    const std::uint64_t setBeforeTurn = timersSet_;
-    bool changed = false;
-    for (;;) {
-        if (!deferred_.empty()) {
-            NSAutoreleasePool pool;
-            auto work = std::move(deferred_.front());
-            deferred_.pop_front();
-            work();
-            changed = true;
-            continue;
-        }
-        auto due = timers_.begin();
-        while (due != timers_.end() && due->first.first <= now &&
-               (!due->second->work || due->first.second >= setBeforeTurn)) {
-            if (due->second->work)
-                ++due;
-            else
-                due = timers_.erase(due);
-        }
-        if (due == timers_.end() || due->first.first > now) break;
-        NSAutoreleasePool pool;
-        const auto work = std::exchange(due->second->work, nullptr);
-        timers_.erase(due);
-        work();
-        changed = true;
-    }
+    const bool changed = runLoop_.turn();
     if (keyWindow_) keyWindow_->layoutIfNeeded();
     return changed;
 }

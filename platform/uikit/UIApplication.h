@@ -13,6 +13,7 @@
 
 #include "platform/foundation/NSDictionary.h"
 #include "platform/uikit/UIInterfaceOrientation.h"
+#include "platform/uikit/RunLoop.h"
 #include "platform/uikit/UIResponder.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -22,42 +23,6 @@ namespace kt8::gfx {
 class Bitmap;
 class Damage;
 }  // namespace kt8::gfx
-
-namespace kt8 {
-
-// Where the run loop reads the time and how it waits for it: the steady clock, or a clock that a
-// test moves by hand so that timed behaviour runs without waiting.
-class RunLoopClock {
-public:
-    virtual ~RunLoopClock() = default;
-    // Seconds since a fixed moment of the clock's choosing.
-    virtual double now() = 0;
-    virtual void sleepFor(double seconds) = 0;
-};
-
-// The host's monotonic clock; it sleeps for real.
-std::shared_ptr<RunLoopClock> steadyClock();
-
-// A timer set with `performAfter`. Copies refer to the same timer; dropping every copy leaves it
-// set, as the loop keeps it.
-class TimerHandle {
-public:
-    TimerHandle() = default;
-    // The work will not run, and what it holds is let go at once.
-    void cancel();
-    // Set, and neither run nor cancelled yet.
-    bool isPending() const;
-
-private:
-    friend class ::UIApplication;
-    struct State {
-        std::function<void()> work;
-    };
-    explicit TimerHandle(std::shared_ptr<State> state) : state_(std::move(state)) {}
-    std::shared_ptr<State> state_;
-};
-
-}  // namespace kt8
 
 // What an application delegate may answer; every callback does nothing unless overridden.
 class UIApplicationDelegate {
@@ -97,7 +62,7 @@ public:
     // How long a front end may sleep before a timer is due: 0 when one is overdue, nothing when no
     // timer is set. Deferred calls are never left waiting, as every turn runs them all.
     std::optional<double> secondsUntilNextTimer() const;
-    kt8::RunLoopClock& clock() const { return *clock_; }
+    kt8::RunLoopClock& clock() const { return runLoop_.clock(); }
     // Replaces the loop's clock (null restores the steady clock); timers keep the time they had left.
     void setClock(std::shared_ptr<kt8::RunLoopClock> clock);
 
@@ -137,11 +102,7 @@ private:
     bool needsFrame();
     Ref<NSObject> delegate_;
     Ref<UIWindow> keyWindow_;
-    std::deque<std::function<void()>> deferred_;
-    // Ordered by due time, then by the order they were set in.
-    std::map<std::pair<double, std::uint64_t>, std::shared_ptr<kt8::TimerHandle::State>> timers_;
-    std::uint64_t timersSet_ = 0;
-    std::shared_ptr<kt8::RunLoopClock> clock_ = kt8::steadyClock();
+    kt8::RunLoop runLoop_;
     std::map<int, Ref<UITouch>> touches_;
     // Marked areas of the key window, in its points, since the last frame.
     std::vector<CGRect> damage_;
