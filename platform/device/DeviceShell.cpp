@@ -52,7 +52,8 @@ std::vector<SwitcherCard> DeviceShell::switcherCards(bool withPictures) const {
         SwitcherCard card{process->app().name, std::nullopt, std::nullopt};
         if (withPictures) {
             const auto app = std::ranges::find(setup_.apps, card.name, &InstalledApp::name);
-            if (app != setup_.apps.end()) card.icon = copyOf(icons_[static_cast<std::size_t>(app - setup_.apps.begin())]);
+            if (app != setup_.apps.end())
+                card.icon = copyOf(icons_[static_cast<std::size_t>(app - setup_.apps.begin())]);
             card.snapshot = copyOf(process->lastFrame());
         }
         cards.push_back(std::move(card));
@@ -157,7 +158,8 @@ void DeviceShell::touchSwitcher(TouchPhase phase, gfx::Point point) {
 }
 
 void DeviceShell::scroll(gfx::Point point, gfx::Point delta) {
-    if (AppProcess* front = frontApp()) (void)supervisor_.sendAwaited(front, toApp::Scroll{point.x, point.y, delta.x, delta.y});
+    if (AppProcess* front = frontApp())
+        (void)supervisor_.sendAwaited(front, toApp::Scroll{point.x, point.y, delta.x, delta.y});
 }
 
 Result<std::uint32_t> DeviceShell::sendCommand(const std::string& line) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "platform/device/DeviceShell.h"
 #include "platform/device/ScreenComposer.h"
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using kt8::device::AppProcess;
 using kt8::device::DeviceShell;
 using kt8::device::openAndWait;
 using kt8::device::playAndWait;
@@ -264,6 +266,82 @@ TEST_F(DeviceProcessTest, AnAppThatStopsAnsweringIsEndedAfterItsBound) {
         EXPECT_EQ(logLines("Sleeper", "stopped answering").size(), loggedBefore + 1);
         expectTheDeviceCarriesOn(*shell);
     }
+}
+
+// While the hung app waits out its bound, the device goes on: another app opens and answers, and
+// the hung one, marked as not answering from its tap on, is ended behind it once the bound passes.
+TEST_F(DeviceProcessTest, AHungAppIsMarkedAndEndedWhileAnotherAppKeepsWorking) {
+    auto shell = startDevice(kShortAnswerPatience);
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Sleeper")));
+    AppProcess* sleeper = shell->frontApp();
+    const pid_t pid = sleeper->pid();
+    EXPECT_FALSE(shell->supervisor().unansweredFor(sleeper)) << "an app at rest was marked";
+    EXPECT_FALSE(shell->supervisor().nextDeadline());
+    tapScreen(*shell);
+    EXPECT_TRUE(shell->supervisor().unansweredFor(sleeper)) << "the tap left the app unmarked";
+
+    ASSERT_TRUE(succeeded(shell->open("Keytint8Settings")));
+    AppProcess* settings = shell->frontApp();
+    ASSERT_TRUE(pumpUntil(*shell, [&] { return settings->framesShown() > 0; }));
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
+    ASSERT_EQ(shell->runningApps().size(), 2u) << "the hung app was ended before its bound";
+    EXPECT_TRUE(alive(pid));
+    const auto unanswered = shell->supervisor().unansweredFor(sleeper);
+    ASSERT_TRUE(unanswered);
+    EXPECT_LT(*unanswered, kShortAnswerPatience);
+
+    ASSERT_TRUE(pumpUntil(*shell, [&] { return shell->runningApps().size() == 1; }));
+    EXPECT_TRUE(gone(pid));
+    EXPECT_EQ(logLines("Sleeper", "stopped answering for 3 s").size(), 1u);
+    EXPECT_EQ(shell->showing(), Showing::App) << "an app ended behind the front one took the device home";
+    EXPECT_EQ(shell->frontApp(), settings);
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
+}
+
+// At rest the device asks nothing, so nothing wakes it: with Notes in front and its keyboard up,
+// no bound runs and no message comes from the app over a stretch without input.
+TEST_F(DeviceProcessTest, AtRestNothingWakesTheDevice) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Notes")));
+    ASSERT_TRUE(succeeded(playAndWait(*shell, "tap \"note text\"")));
+    // The last answers come in; from then on all is quiet.
+    ASSERT_TRUE(pumpUntil(*shell, [&] { return !shell->supervisor().nextDeadline(); }));
+    AppProcess* notes = shell->frontApp();
+    ASSERT_TRUE(notes);
+    const std::uint32_t framesBefore = notes->framesShown();
+    int wakeUps = 0;
+    for (auto end = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < end;) {
+        pollfd socket{notes->socket(), POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (::poll(&socket, 1, static_cast<int>(std::max<std::int64_t>(1, left.count()))) > 0) {
+            ++wakeUps;
+            shell->pump();
+        }
+        EXPECT_FALSE(shell->supervisor().nextDeadline());
+    }
+    EXPECT_EQ(wakeUps, 0);
+    EXPECT_EQ(notes->framesShown(), framesBefore);
+    EXPECT_TRUE(alive(notes->pid()));
+}
+
+// An app that ended in the background is started afresh by opening it, as a tap on its icon would.
+TEST_F(DeviceProcessTest, AnAppThatEndedBehindTheOthersIsOpenedAfresh) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Notes")));
+    const pid_t first = shell->frontApp()->pid();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Keytint8Settings")));
+    // Dead, and not yet noticed by the device: nothing has been read from it since.
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    for (auto end = std::chrono::steady_clock::now() + kPatience;
+         alive(first) && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(alive(first));
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Notes")));
+    ASSERT_TRUE(shell->frontApp());
+    EXPECT_EQ(shell->frontApp()->app().name, "Notes");
+    EXPECT_NE(shell->frontApp()->pid(), first);
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
+    EXPECT_EQ(shell->runningApps().size(), 2u);
 }
 
 // A person moving the mouse over an app that is busy for a moment sends it more than its socket

@@ -15,13 +15,16 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
+#include "platform/device/AppSwitcher.h"
 #include "platform/device/HomeScreen.h"
 #include "platform/device/InstalledApps.h"
 #include "platform/device/ScriptLine.h"
 #include "platform/device/StatusBar.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/graphics/png_codec.h"
 #include "tests/frontends/FrontEndDevice.h"
 #include "tests/frontends/ScreenDifference.h"
@@ -174,6 +177,13 @@ protected:
         window = std::stoul(found);
     }
 
+    // Waits until what the window shows makes `looks` say yes; false when it never does.
+    bool waitToLook(const std::function<bool(const kt8::gfx::Bitmap&)>& looks) {
+        for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(50ms))
+            if (auto shown = capture(display, window); shown && looks(*shown)) return true;
+        return false;
+    }
     // Waits for the window to show `expected` at its top left, from row `firstRow` down; answers
     // the last difference seen.
     long waitToShow(const kt8::gfx::Bitmap& expected, int firstRow = 0) {
@@ -331,6 +341,80 @@ TEST_F(DeviceWindowTest, FastTypingArrivesExactlyAndInOrder) {
               0)
         << output;
     EXPECT_EQ(waitToShow(typed, kBelowStatusBar), 0) << "the window does not show the text typed, in order";
+
+    closeAndExpectStatusZero();
+}
+
+// The misbehaving app of the device's process tests, as "Sleepy": it sleeps five seconds in its
+// launch and in each tap, and says in the device's log when it wakes.
+void installSleepyApp(const kt8::test::TestDevice& device) {
+    fs::create_directories(device.hostPath("/Applications/sleepy.app"));
+    device.writeFile("/Applications/sleepy.app/Info.plist",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                     "<key>CFBundleDisplayName</key><string>Sleepy</string>\n"
+                     "<key>CFBundleExecutable</key><string>kt8-misbehaving-app</string>\n"
+                     "<key>CFBundleIdentifier</key><string>org.keytint8.test.sleepy</string>\n</dict>\n</plist>\n");
+}
+
+// The screen's part of a capture of the window, without the Home strip below it.
+kt8::gfx::Bitmap screenOf(const kt8::gfx::Bitmap& window, int width, int height) {
+    auto screen = kt8::gfx::Bitmap::create(width, height);
+    for (int y = 0; screen && y < height; ++y)
+        for (int x = 0; x < width; ++x) screen->setPixel(x, y, window.pixel(x, y));
+    return std::move(*screen);
+}
+
+// Whatever the app in front is doing, the window's own answers do not wait for it: each screen
+// below is seen while the app is still asleep, which the app's log line on waking would betray.
+TEST_F(DeviceWindowTest, HomeAndTheSwitcherShowAtOnceWhileTheAppInFrontSleeps) {
+    installSleepyApp(device.device());
+    playHeadless({"--open", ""}, "screenshot home.png\n");
+    const kt8::gfx::Bitmap home = screenshot("home.png");
+    const auto woke = [&](const std::string& from) {
+        return device.device().readFile(kt8::kSystemLogPath).find("sleepy woke from " + from) != std::string::npos;
+    };
+    const auto switcherWith = [](std::optional<kt8::gfx::Bitmap> snapshot) {
+        kt8::device::AppSwitcher switcher({320, 568}, kScale);
+        std::vector<kt8::device::SwitcherCard> cards;
+        cards.push_back({"Sleepy", std::nullopt, std::move(snapshot)});
+        switcher.setCards(std::move(cards));
+        return switcher;
+    };
+    constexpr kt8::gfx::RGBA8 kWhite{255, 255, 255, 255};
+    const auto isGrey = [](kt8::gfx::RGBA8 p) { return p.r == p.g && p.g == p.b && p.r >= 126 && p.r <= 129; };
+
+    openWindow({"--open", "Sleepy"});
+    // The launch image: a plain screen with the app's icon in its middle (above the icon's letter).
+    EXPECT_TRUE(waitToLook([&](const kt8::gfx::Bitmap& shown) {
+        return shown.pixel(20, 200) == kWhite && shown.pixel(320, 520) != kWhite;
+    })) << "the launch image did not show";
+    EXPECT_FALSE(woke("its launch")) << "the launch image waited for the app's first frame";
+    press("ctrl+shift+h");
+    EXPECT_EQ(waitToShow(home, kBelowStatusBar), 0) << "Home did not show the home screen";
+    EXPECT_FALSE(woke("its launch")) << "Home waited for the launching app";
+    press("ctrl+shift+a");
+    EXPECT_EQ(waitToShow(*switcherWith(std::nullopt).draw(), kBelowStatusBar), 0) << "the switcher did not show";
+    EXPECT_FALSE(woke("its launch")) << "the switcher waited for the launching app";
+
+    // Back in the app once it has woken, a tap puts it to sleep again.
+    ASSERT_TRUE(waitToLook([&](const kt8::gfx::Bitmap&) { return woke("its launch"); }));
+    const auto card = switcherWith(std::nullopt).cardFrame(0);
+    ASSERT_TRUE(card);
+    click({card->x + card->width / 2, card->y + card->height / 2});
+    std::optional<kt8::gfx::Bitmap> appScreen;
+    ASSERT_TRUE(waitToLook([&](const kt8::gfx::Bitmap& shown) {
+        if (!isGrey(shown.pixel(320, 568)) || !isGrey(shown.pixel(20, 1000))) return false;
+        appScreen = screenOf(shown, 640, 1136);
+        return true;
+    })) << "the switcher's card did not bring the app back";
+    click({160, 284});
+    press("ctrl+shift+h");
+    EXPECT_EQ(waitToShow(home, kBelowStatusBar), 0) << "Home did not show the home screen";
+    EXPECT_FALSE(woke("a tap")) << "Home waited for the app busy with a tap";
+    press("ctrl+shift+a");
+    EXPECT_EQ(waitToShow(*switcherWith(std::move(appScreen)).draw(), kBelowStatusBar), 0)
+        << "the switcher did not show";
+    EXPECT_FALSE(woke("a tap")) << "the switcher waited for the app busy with a tap";
 
     closeAndExpectStatusZero();
 }
