@@ -1,5 +1,6 @@
 #include "platform/device/DeviceScript.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "platform/device/ScreenComposer.h"
@@ -37,6 +38,10 @@ private:
     Result<void> perform(const Quit& quit, const Command&) { return shell_.quit(quit.app); }
     Result<void> perform(const Turn& turn, const Command&) {
         turnAndWait(shell_, turn.to == Orientation::Landscape ? 3 : 1);
+        return {};
+    }
+    Result<void> perform(const Idle& idle, const Command&) {
+        idleFor(shell_, std::chrono::milliseconds(std::llround(idle.seconds * 1000)));
         return {};
     }
     // An app may still be drawing what the last command set going; the screenshot waits until

@@ -1,6 +1,6 @@
 #pragma once
 // Plays an automation script on the device without a window. The device plays what concerns it
-// (the Home button, opening, quitting, turning, screenshots of the whole screen); every other
+// (the Home button, opening, quitting, turning, idling, screenshots of the whole screen); every other
 // line is played by the app in front, which answers when it has settled. Unlike the window, a
 // script waits for each answer, within the device's bounds.
 #include <filesystem>

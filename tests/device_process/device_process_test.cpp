@@ -298,6 +298,21 @@ TEST_F(DeviceProcessTest, AHungAppIsMarkedAndEndedWhileAnotherAppKeepsWorking) {
     EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
 }
 
+// A script's `idle` leaves the device untouched but running: its apps are read and its bounds
+// kept, so a hung app is ended meanwhile as it would be under the window.
+TEST_F(DeviceProcessTest, IdlingKeepsTheBoundsOfAHungApp) {
+    auto shell = startDevice(kShortAnswerPatience);
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Sleeper")));
+    const pid_t pid = shell->frontApp()->pid();
+    tapScreen(*shell);
+    kt8::device::idleFor(*shell, 1s);
+    EXPECT_TRUE(alive(pid)) << "ended before its bound";
+    kt8::device::idleFor(*shell, kShortAnswerPatience);
+    EXPECT_TRUE(gone(pid));
+    EXPECT_EQ(shell->showing(), Showing::Home);
+    EXPECT_EQ(logLines("Sleeper", "stopped answering for 3 s").size(), 1u);
+}
+
 // At rest the device asks nothing, so nothing wakes it: with Notes in front and its keyboard up,
 // no bound runs and no message comes from the app over a stretch without input.
 TEST_F(DeviceProcessTest, AtRestNothingWakesTheDevice) {
