@@ -88,7 +88,7 @@ private:
         double angle = 0;
     };
 
-    int untilNextDeadline() const;
+    int untilNextWake() const;
 
     DeviceShell& shell_;
     ScreenComposer composer_;
@@ -147,12 +147,14 @@ void DeviceWindow::fitToScreen() {
     needsPresent_ = true;
 }
 
-// Milliseconds until the first bound on an app's answer runs out; -1 (wait for ever) while every
-// app is up to date.
-int DeviceWindow::untilNextDeadline() const {
-    const auto deadline = shell_.supervisor().nextDeadline();
-    if (!deadline) return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+// Milliseconds until the loop has something to do without input or news: the status bar's clock
+// turning to the next minute, or sooner the first bound on an app's answer running out.
+int DeviceWindow::untilNextWake() const {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    auto left = ceil<milliseconds>(floor<minutes>(now) + minutes(1) - now);
+    if (const auto deadline = shell_.supervisor().nextDeadline())
+        left = std::min(left, ceil<milliseconds>(*deadline - steady_clock::now()));
     return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
 }
 
@@ -160,7 +162,7 @@ void DeviceWindow::loop() {
     waker_.resume(shell_.supervisor().sockets());
     while (running_) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, untilNextDeadline())) {
+        if (SDL_WaitEventTimeout(&event, untilNextWake())) {
             handle(event);
             while (running_ && SDL_PollEvent(&event)) handle(event);
         }

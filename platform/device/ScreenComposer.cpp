@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/device/ScreenParts.h"
+#include "platform/device/StatusBar.h"
 
 namespace kt8::device {
 
@@ -16,22 +17,33 @@ constexpr gfx::Color kLaunchBackground{1, 1, 1, 1};
 ScreenComposer::State ScreenComposer::current() const {
     std::uint64_t frames = 0;
     for (const AppProcess* process : shell_.runningApps()) frames += process->framesShown();
-    return {shell_.generation(), shell_.frontApp(), frames};
+    return {shell_.generation(), shell_.frontApp(), frames, clockText(clock_())};
 }
 
 const gfx::Bitmap* ScreenComposer::screen() {
     drawnFor_ = current();
-    if (const AppProcess* front = shell_.frontApp()) {
-        if (front->lastFrame()) return &*front->lastFrame();
-        drawn_ = launchImage(*front);
-    } else if (shell_.showing() == Showing::Switcher) {
+    const std::string& clock = std::get<std::string>(*drawnFor_);
+    if (shell_.showing() == Showing::Switcher) {
         AppSwitcher switcher(shell_.screenPoints(), shell_.scale());
         switcher.setCards(shell_.switcherCards(true));
         drawn_ = switcher.draw();
-    } else {
-        drawn_ = shell_.homeScreen().draw();
+        return drawn_ ? &*drawn_ : nullptr;
     }
-    return drawn_ ? &*drawn_ : nullptr;
+    const AppProcess* front = shell_.frontApp();
+    if (front && front->lastFrame())
+        drawn_ = front->lastFrame()->copy();
+    else if (front)
+        drawn_ = launchImage(*front);
+    else
+        drawn_ = shell_.homeScreen().draw();
+    if (!drawn_) return nullptr;
+    drawStatusBarOver(*drawn_, clock);
+    return &*drawn_;
+}
+
+void ScreenComposer::drawStatusBarOver(gfx::Bitmap& screen, const std::string& clock) const {
+    if (std::optional<gfx::Canvas> canvas = gfx::Canvas::create(screen, shell_.scale()))
+        drawStatusBar(*canvas, screen.width() / shell_.scale(), clock);
 }
 
 // A plain screen with the app's icon in the middle, shown from the moment the app is opened.

@@ -313,6 +313,27 @@ TEST_F(DeviceProcessTest, IdlingKeepsTheBoundsOfAHungApp) {
     EXPECT_EQ(logLines("Sleeper", "stopped answering for 3 s").size(), 1u);
 }
 
+// The device's status bar is drawn over the app's frame, on a copy: the app's own frame keeps
+// its pixels.
+TEST_F(DeviceProcessTest, TheDevicesStatusBarShowsOverTheAppInFront) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Dawdler")));
+    kt8::device::ScreenComposer composer(*shell);
+    const auto screen = composer.screen();
+    ASSERT_TRUE(screen);
+    const auto whiteIn = [&](int left, int width) {
+        for (int y = 0; y < 40; ++y)
+            for (int x = left; x < left + width; ++x)
+                if (const auto p = screen->pixel(x, y); p.r > 230 && p.g > 230 && p.b > 230) return true;
+        return false;
+    };
+    EXPECT_TRUE(whiteIn(260, 120)) << "no clock over the app";
+    EXPECT_FALSE(whiteIn(0, 200));
+    EXPECT_EQ(screen->pixel(320, 600), shell->frontApp()->lastFrame()->pixel(320, 600));
+    EXPECT_EQ(shell->frontApp()->lastFrame()->pixel(320, 20), shell->frontApp()->lastFrame()->pixel(320, 600))
+        << "the bar was drawn into the app's own frame";
+}
+
 // At rest the device asks nothing, so nothing wakes it: with Notes in front and its keyboard up,
 // no bound runs and no message comes from the app over a stretch without input.
 TEST_F(DeviceProcessTest, AtRestNothingWakesTheDevice) {

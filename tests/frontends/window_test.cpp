@@ -43,7 +43,7 @@ using kt8::test::differingPixels;
 constexpr auto kPatience = 20s;
 constexpr double kScale = 2;  // the phone's pixels per point
 constexpr int kHomeStripPixels = static_cast<int>(64 * kScale);
-// The home screen's status bar shows the time, which may move on between two runs.
+// The device's status bar shows the time, which may move on between two runs.
 constexpr int kBelowStatusBar = static_cast<int>(kt8::device::kStatusBarHeight * kScale);
 
 bool onPath(const std::string& program) { return kt8::test::runProgram({"sh", "-c", "command -v " + program}) == 0; }
@@ -186,7 +186,7 @@ protected:
     }
     // Waits for the window to show `expected` at its top left, from row `firstRow` down; answers
     // the last difference seen.
-    long waitToShow(const kt8::gfx::Bitmap& expected, int firstRow = 0) {
+    long waitToShow(const kt8::gfx::Bitmap& expected, int firstRow) {
         long difference = -2;
         for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;
              std::this_thread::sleep_for(50ms)) {
@@ -249,11 +249,11 @@ TEST_F(DeviceWindowTest, ShowsTheScreenFollowsAClickAndTheWheelAndClosesCleanly)
     openWindow({"--open", kt8::test::kFrontEndTestApp});
     EXPECT_EQ(waitForSize(640, 1136 + kHomeStripPixels), std::make_pair(640, 1136 + kHomeStripPixels))
         << "the window did not open at device pixels with the Home strip below";
-    EXPECT_EQ(waitToShow(before), 0) << "the window never showed the screen the headless run drew";
+    EXPECT_EQ(waitToShow(before, kBelowStatusBar), 0) << "the window never showed the screen the headless run drew";
 
     // The second tab's centre.
     click({240, 543.5});
-    EXPECT_EQ(waitToShow(after), 0) << "the window did not follow the click on the second tab";
+    EXPECT_EQ(waitToShow(after, kBelowStatusBar), 0) << "the window did not follow the click on the second tab";
 
     // Ten steps down over the scroll view at 275,280 points are more than its content holds.
     std::string output;
@@ -262,7 +262,7 @@ TEST_F(DeviceWindowTest, ShowsTheScreenFollowsAClickAndTheWheelAndClosesCleanly)
                                     &output),
               0)
         << output;
-    EXPECT_EQ(waitToShow(scrolled), 0) << "the window did not scroll under the wheel";
+    EXPECT_EQ(waitToShow(scrolled, kBelowStatusBar), 0) << "the window did not scroll under the wheel";
 
     closeAndExpectStatusZero();
 }
@@ -298,7 +298,7 @@ TEST_F(DeviceWindowTest, HomeOpensNotesByItsIconTypesWithTheMouseAndTurns) {
     ASSERT_TRUE(icon);
 
     openWindow({});
-    ASSERT_EQ(waitToShow(settings), 0) << "the window did not open on the settings app";
+    ASSERT_EQ(waitToShow(settings, kBelowStatusBar), 0) << "the window did not open on the settings app";
     press("ctrl+shift+h");
     EXPECT_EQ(waitToShow(home, kBelowStatusBar), 0) << "Ctrl+Shift+H did not show the home screen";
     // Each click once the screen shows what it is meant for, as a person looks before clicking.
@@ -308,14 +308,15 @@ TEST_F(DeviceWindowTest, HomeOpensNotesByItsIconTypesWithTheMouseAndTurns) {
                                                              {centre(*i), "typed.png"}};
     for (const auto& [point, outcome] : steps) {
         click(point);
-        ASSERT_EQ(waitToShow(screenshot(outcome)), 0)
+        ASSERT_EQ(waitToShow(screenshot(outcome), kBelowStatusBar), 0)
             << "after a click at " << point.x << "," << point.y << " the window did not show " << outcome;
     }
 
     press("ctrl+Right");
     EXPECT_EQ(waitForSize(1136, 640 + kHomeStripPixels), std::make_pair(1136, 640 + kHomeStripPixels))
         << "the turned window did not take the landscape screen's shape at the same zoom";
-    EXPECT_EQ(waitToShow(turned), 0) << "the turned window did not show what the turned device shows headless";
+    EXPECT_EQ(waitToShow(turned, kBelowStatusBar), 0)
+        << "the turned window did not show what the turned device shows headless";
 
     closeAndExpectStatusZero();
 }
@@ -356,12 +357,13 @@ void installSleepyApp(const kt8::test::TestDevice& device) {
                      "<key>CFBundleIdentifier</key><string>org.keytint8.test.sleepy</string>\n</dict>\n</plist>\n");
 }
 
-// The screen's part of a capture of the window, without the Home strip below it.
-kt8::gfx::Bitmap screenOf(const kt8::gfx::Bitmap& window, int width, int height) {
-    auto screen = kt8::gfx::Bitmap::create(width, height);
-    for (int y = 0; screen && y < height; ++y)
-        for (int x = 0; x < width; ++x) screen->setPixel(x, y, window.pixel(x, y));
-    return std::move(*screen);
+// The app's frame in a capture of the window, for an app whose top rows are as those below the
+// device's status bar: without the Home strip, and with the bar's rows as the app drew them.
+kt8::gfx::Bitmap appFrameOf(const kt8::gfx::Bitmap& window, int width, int height) {
+    auto frame = kt8::gfx::Bitmap::create(width, height);
+    for (int y = 0; frame && y < height; ++y)
+        for (int x = 0; x < width; ++x) frame->setPixel(x, y, window.pixel(x, std::max(y, kBelowStatusBar)));
+    return std::move(*frame);
 }
 
 // Whatever the app in front is doing, the window's own answers do not wait for it: each screen
@@ -404,7 +406,7 @@ TEST_F(DeviceWindowTest, HomeAndTheSwitcherShowAtOnceWhileTheAppInFrontSleeps) {
     std::optional<kt8::gfx::Bitmap> appScreen;
     ASSERT_TRUE(waitToLook([&](const kt8::gfx::Bitmap& shown) {
         if (!isGrey(shown.pixel(320, 568)) || !isGrey(shown.pixel(20, 1000))) return false;
-        appScreen = screenOf(shown, 640, 1136);
+        appScreen = appFrameOf(shown, 640, 1136);
         return true;
     })) << "the switcher's card did not bring the app back";
     click({160, 284});
