@@ -10,6 +10,8 @@ namespace {
 
 // How long an app that is quit may take to end by itself.
 constexpr std::chrono::milliseconds kQuitPatience{2000};
+// An app that has left a question unanswered this long will not hear that it is to end either.
+constexpr std::chrono::seconds kDeafAfter{1};
 // How many commands' answers and apps' ends are kept for those who have not asked yet.
 constexpr std::size_t kKeptAnswers = 64;
 constexpr std::size_t kKeptEnds = 64;
@@ -108,8 +110,7 @@ std::optional<AppSupervisor::Clock::time_point> AppSupervisor::nextDeadline() co
 void AppSupervisor::quit(AppProcess* process) {
     const auto found = std::ranges::find_if(running_, [&](const Running& app) { return app.process.get() == process; });
     if (found == running_.end()) return;
-    // An app that is not answering will not hear that it is to end either.
-    if (found->question && Clock::now() - found->question->since >= std::chrono::seconds(1))
+    if (found->question && Clock::now() - found->question->since >= kDeafAfter)
         process->kill("quit");
     else
         process->quit(kQuitPatience);

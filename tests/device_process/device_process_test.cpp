@@ -275,8 +275,9 @@ TEST_F(DeviceProcessTest, AHungAppIsMarkedAndEndedWhileAnotherAppKeepsWorking) {
     ASSERT_TRUE(succeeded(openAndWait(*shell, "Sleeper")));
     AppProcess* sleeper = shell->frontApp();
     const pid_t pid = sleeper->pid();
-    EXPECT_FALSE(shell->supervisor().unansweredFor(sleeper)) << "an app at rest was marked";
-    EXPECT_FALSE(shell->supervisor().nextDeadline());
+    // Its last answers come in, and it is at rest.
+    ASSERT_TRUE(pumpUntil(*shell, [&] { return !shell->supervisor().nextDeadline(); }));
+    EXPECT_FALSE(shell->supervisor().unansweredFor(sleeper));
     tapScreen(*shell);
     EXPECT_TRUE(shell->supervisor().unansweredFor(sleeper)) << "the tap left the app unmarked";
 

@@ -346,6 +346,14 @@ TEST_F(DeviceWindowTest, FastTypingArrivesExactlyAndInOrder) {
     closeAndExpectStatusZero();
 }
 
+// How often the process's main thread has gone to sleep and been woken since it started.
+long wakeUpsOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
 // The misbehaving app of the device's process tests, as "Sleepy": it sleeps five seconds in its
 // launch and in each tap, and says in the device's log when it wakes.
 void installSleepyApp(const kt8::test::TestDevice& device) {
@@ -417,6 +425,25 @@ TEST_F(DeviceWindowTest, HomeAndTheSwitcherShowAtOnceWhileTheAppInFrontSleeps) {
     EXPECT_EQ(waitToShow(*switcherWith(std::move(appScreen)).draw(), kBelowStatusBar), 0)
         << "the switcher did not show";
     EXPECT_FALSE(woke("a tap")) << "the switcher waited for the app busy with a tap";
+
+    closeAndExpectStatusZero();
+}
+
+// At rest the window's loop sleeps: with Notes in front and its keyboard up, nothing wakes the
+// device's main thread over a stretch without input (but the clock's minute, kept out of it).
+TEST_F(DeviceWindowTest, AtRestWithTheKeyboardUpTheLoopSleeps) {
+    playHeadless({"--open", "Notes"}, "tap \"note text\"\nscreenshot ready.png\n");
+    const kt8::gfx::Bitmap ready = screenshot("ready.png");
+    openWindow({"--open", "Notes"});
+    click({160, 200});
+    ASSERT_EQ(waitToShow(ready, kBelowStatusBar), 0) << "the keyboard did not come up";
+    // The last answers and frames come in; then a stretch that the clock's minute does not cross.
+    std::this_thread::sleep_for(1s);
+    while (std::chrono::system_clock::now().time_since_epoch() % 1min > 55s) std::this_thread::sleep_for(100ms);
+    const long before = wakeUpsOf(pid);
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(wakeUpsOf(pid), before) << "the device's loop woke without input";
 
     closeAndExpectStatusZero();
 }
