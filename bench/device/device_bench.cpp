@@ -1,4 +1,4 @@
-// What a person waits for on the device, through the same springboard the window drives: a key
+// What a person waits for on the device, through the same shell the window drives: a key
 // tap on Notes' keyboard until the frame that shows it reaches the device, Notes opened from the
 // home screen until its first frame, and Notes brought back while it runs. References timed in
 // the same run: starting a process that does nothing, and a script line's round trip to the app
@@ -12,15 +12,18 @@
 #include <iostream>
 
 #include "bench/RunProgram.h"
+#include "platform/device/DeviceShell.h"
+#include "platform/device/ScriptWaits.h"
 #include "platform/deviceimage/DeviceLayout.h"
-#include "platform/device/Springboard.h"
 #include "platform/foundation/DeviceRoot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using kt8::device::Springboard;
+using kt8::device::DeviceShell;
+using kt8::device::openAndWait;
+using kt8::device::playAndWait;
 
 const fs::path kBinFolder = KT8_BENCH_BIN_DIR;
 constexpr int kRepetitions = 60;
@@ -51,38 +54,39 @@ public:
         setup.portraitPoints = {320, 568};
         setup.scale = 2;
         setup.apps = kt8::device::installedApps(root, kBinFolder, info.dataModel);
-        springboard_.emplace(std::move(setup));
+        shell_.emplace(std::move(setup));
     }
     ~BenchDevice() {
-        springboard_.reset();
+        shell_.reset();
         std::error_code ec;
         fs::remove_all(folder_, ec);
     }
-    Springboard* springboard() { return springboard_ ? &*springboard_ : nullptr; }
+    DeviceShell* shell() { return shell_ ? &*shell_ : nullptr; }
 
 private:
     fs::path folder_;
-    std::optional<Springboard> springboard_;
+    std::optional<DeviceShell> shell_;
 };
 
-Springboard* device(benchmark::State& state) {
+DeviceShell* device(benchmark::State& state) {
     static BenchDevice shared;
-    Springboard* springboard = shared.springboard();
-    if (!springboard) state.SkipWithError("the benchmark device could not be laid out");
-    return springboard;
+    DeviceShell* shell = shared.shell();
+    if (!shell) state.SkipWithError("the benchmark device could not be laid out");
+    return shell;
 }
 
 // Reads the front app's news until a new frame has arrived; false after a second without one.
-bool waitForFrame(Springboard& springboard) {
-    const std::uint64_t before = springboard.generation();
+bool waitForFrame(DeviceShell& shell) {
+    const auto framesShown = [&] { return shell.frontApp() ? shell.frontApp()->framesShown() : 0; };
+    const std::uint32_t before = framesShown();
     const auto end = Clock::now() + std::chrono::seconds(1);
-    while (springboard.generation() == before && Clock::now() < end) {
+    while (framesShown() == before && Clock::now() < end) {
         std::vector<pollfd> watch;
-        for (int socket : springboard.sockets()) watch.push_back({socket, POLLIN, 0});
+        for (int socket : shell.supervisor().sockets()) watch.push_back({socket, POLLIN, 0});
         ::poll(watch.data(), watch.size(), 50);
-        springboard.pump();
+        shell.pump();
     }
-    return springboard.generation() != before;
+    return framesShown() != before;
 }
 
 void BM_StartOfAProcessThatDoesNothing(benchmark::State& state) {
@@ -91,53 +95,53 @@ void BM_StartOfAProcessThatDoesNothing(benchmark::State& state) {
 BENCHMARK(BM_StartOfAProcessThatDoesNothing)->Unit(benchmark::kMillisecond);
 
 void BM_OpenNotesToItsFirstFrame(benchmark::State& state) {
-    Springboard* springboard = device(state);
-    if (!springboard) return;
+    DeviceShell* shell = device(state);
+    if (!shell) return;
     for (auto _ : state) {
         state.PauseTiming();
-        (void)springboard->quit("Notes");
-        springboard->home();
+        (void)shell->quit("Notes");
+        shell->home();
         state.ResumeTiming();
-        if (const auto opened = springboard->open("Notes"); !opened) state.SkipWithError(opened.error().c_str());
+        if (const auto opened = openAndWait(*shell, "Notes"); !opened) state.SkipWithError(opened.error().c_str());
     }
 }
 BENCHMARK(BM_OpenNotesToItsFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BringBackNotes(benchmark::State& state) {
-    Springboard* springboard = device(state);
-    if (!springboard || !springboard->open("Notes")) return;
+    DeviceShell* shell = device(state);
+    if (!shell || !openAndWait(*shell, "Notes")) return;
     for (auto _ : state) {
         state.PauseTiming();
-        springboard->home();
+        shell->home();
         state.ResumeTiming();
-        if (const auto opened = springboard->open("Notes"); !opened) state.SkipWithError(opened.error().c_str());
+        if (const auto opened = openAndWait(*shell, "Notes"); !opened) state.SkipWithError(opened.error().c_str());
     }
 }
 BENCHMARK(BM_BringBackNotes)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptLineRoundTrip(benchmark::State& state) {
-    Springboard* springboard = device(state);
-    if (!springboard || !springboard->open("Notes")) return;
+    DeviceShell* shell = device(state);
+    if (!shell || !openAndWait(*shell, "Notes")) return;
     for (auto _ : state)
-        if (const auto waited = springboard->command("wait"); !waited) state.SkipWithError(waited.error().c_str());
+        if (const auto waited = playAndWait(*shell, "wait"); !waited) state.SkipWithError(waited.error().c_str());
 }
 BENCHMARK(BM_ScriptLineRoundTrip)->Unit(benchmark::kMillisecond);
 
 // Each repetition is one tap on the "g" key of the raised keyboard, timed from the finger
 // lifting to the frame that shows the letter reaching the device.
 void BM_KeyTapToItsFrame(benchmark::State& state) {
-    Springboard* springboard = device(state);
-    if (!springboard || !springboard->open("Notes") || !springboard->command("tap \"note text\"")) {
-        if (springboard) state.SkipWithError("Notes could not raise its keyboard");
+    DeviceShell* shell = device(state);
+    if (!shell || !openAndWait(*shell, "Notes") || !playAndWait(*shell, "tap \"note text\"")) {
+        if (shell) state.SkipWithError("Notes could not raise its keyboard");
         return;
     }
     const kt8::gfx::Point key{160, 568 - 216 + 216 * 1.5 / 4};
     for (auto _ : state) {
-        springboard->touch(0, kt8::wire::TouchPhase::Began, key);
-        waitForFrame(*springboard);
+        shell->touch(0, kt8::wire::TouchPhase::Began, key);
+        waitForFrame(*shell);
         const auto start = Clock::now();
-        springboard->touch(0, kt8::wire::TouchPhase::Ended, key);
-        if (!waitForFrame(*springboard)) state.SkipWithError("the tap showed no frame");
+        shell->touch(0, kt8::wire::TouchPhase::Ended, key);
+        if (!waitForFrame(*shell)) state.SkipWithError("the tap showed no frame");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }

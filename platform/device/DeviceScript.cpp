@@ -1,7 +1,10 @@
 #include "platform/device/DeviceScript.h"
 
+#include <cmath>
 #include <iostream>
 
+#include "platform/device/ScreenComposer.h"
+#include "platform/device/ScriptWaits.h"
 #include "platform/foundation/AtomicWrite.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/system/Script.h"
@@ -18,8 +21,8 @@ constexpr std::size_t kMaxScriptBytes = 1 << 20;
 // One handler per command the device plays itself; the rest goes to the front app.
 class DevicePlayer {
 public:
-    DevicePlayer(Springboard& springboard, fs::path outputFolder)
-        : springboard_(springboard), outputFolder_(std::move(outputFolder)) {}
+    DevicePlayer(DeviceShell& shell, fs::path outputFolder)
+        : shell_(shell), composer_(shell), outputFolder_(std::move(outputFolder)) {}
 
     Result<void> play(const Command& command) {
         return std::visit([&](const auto& action) { return perform(action, command); }, command.action);
@@ -27,21 +30,25 @@ public:
 
 private:
     Result<void> perform(const Home&, const Command&) {
-        springboard_.home();
+        shell_.home();
         return {};
     }
-    Result<void> perform(const Open& open, const Command&) { return springboard_.open(open.app); }
-    Result<void> perform(const Quit& quit, const Command&) { return springboard_.quit(quit.app); }
+    Result<void> perform(const Open& open, const Command&) { return openAndWait(shell_, open.app); }
+    Result<void> perform(const Quit& quit, const Command&) { return shell_.quit(quit.app); }
     Result<void> perform(const Turn& turn, const Command&) {
-        springboard_.turn(turn.to == Orientation::Landscape ? 3 : 1);
+        turnAndWait(shell_, turn.to == Orientation::Landscape ? 3 : 1);
+        return {};
+    }
+    Result<void> perform(const Idle& idle, const Command&) {
+        idleFor(shell_, std::chrono::milliseconds(std::llround(idle.seconds * 1000)));
         return {};
     }
     // An app may still be drawing what the last command set going; the screenshot waits until
     // it has settled and its last frame is in.
     Result<void> perform(const Screenshot& shot, const Command&) {
-        if (springboard_.frontApp())
-            if (auto settled = springboard_.command("wait"); !settled) return settled;
-        const auto screen = springboard_.screen();
+        if (shell_.frontApp())
+            if (auto settled = playAndWait(shell_, "wait"); !settled) return settled;
+        const auto screen = composer_.screen();
         if (!screen) return Error("the screen could not be drawn");
         const std::vector<std::uint8_t> png = gfx::encodePNG(*screen);
         if (png.empty()) return Error("the screenshot could not be encoded");
@@ -49,11 +56,11 @@ private:
     }
     // The app writes the dump; it is told where, since its current folder is not the script's.
     Result<void> perform(const Dump& dump, const Command&) {
-        return springboard_.command("dump " + script::quoted((outputFolder_ / dump.file).string()));
+        return playAndWait(shell_, "dump " + script::quoted((outputFolder_ / dump.file).string()));
     }
     template <class Action>
     Result<void> perform(const Action&, const Command& command) {
-        return springboard_.command(command.text);
+        return playAndWait(shell_, command.text);
     }
 
     Result<void> write(const std::string& name, std::span<const std::uint8_t> bytes) {
@@ -63,13 +70,14 @@ private:
         return {};
     }
 
-    Springboard& springboard_;
+    DeviceShell& shell_;
+    ScreenComposer composer_;
     fs::path outputFolder_;
 };
 
 }  // namespace
 
-int playDeviceScript(Springboard& springboard, const fs::path& script, const fs::path& outputFolder) {
+int playDeviceScript(DeviceShell& shell, const fs::path& script, const fs::path& outputFolder) {
     std::string source;
     if (!readWholeFile(script, kMaxScriptBytes, source)) {
         std::cerr << "script: cannot read the script " << script.string() << " (missing, unreadable or over 1 MiB)\n";
@@ -80,7 +88,7 @@ int playDeviceScript(Springboard& springboard, const fs::path& script, const fs:
         std::cerr << "script: " << script.string() << ": " << parsed.failure->message() << "\n";
         return 1;
     }
-    DevicePlayer player(springboard, outputFolder);
+    DevicePlayer player(shell, outputFolder);
     for (const Command& command : parsed.commands) {
         if (const auto played = player.play(command); !played) {
             std::cerr << "script: " << script.string() << ": "

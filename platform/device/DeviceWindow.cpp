@@ -10,12 +10,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <utility>
 
 #include "platform/device/AppWaker.h"
+#include "platform/device/ScreenComposer.h"
 #include "platform/deviceimage/PhotoAlbum.h"
 
 namespace kt8::device {
@@ -27,8 +30,6 @@ constexpr wire::TouchPhase kTouchMoved = wire::TouchPhase::Moved;
 constexpr wire::TouchPhase kTouchEnded = wire::TouchPhase::Ended;
 constexpr wire::TouchPhase kTouchCancelled = wire::TouchPhase::Cancelled;
 
-// The loop sleeps in SDL until input comes; it wakes this often anyway for work queued without any.
-constexpr Uint32 kIdleWakeMilliseconds = 500;
 // Leaves room for the host's own bars around the window.
 constexpr double kScreenShare = 0.9;
 constexpr double kFingerRadius = 22;                  // points
@@ -41,12 +42,10 @@ constexpr double kHomeStripHeight = 64;
 constexpr double kHomeButtonDiameter = 44;
 // Two presses of Home this close together open the app switcher.
 constexpr Uint32 kDoublePressMilliseconds = 400;
-// How often the front app is asked whether it still answers.
-constexpr Uint32 kWatchMilliseconds = 1000;
 
 class DeviceWindow {
 public:
-    explicit DeviceWindow(Springboard& springboard) : springboard_(springboard) {}
+    explicit DeviceWindow(DeviceShell& shell) : shell_(shell), composer_(shell) {}
     ~DeviceWindow() {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -75,8 +74,8 @@ private:
     void present();
     void drawHomeButton();
     void drawFinger(gfx::Point point);
-    gfx::Size screen() const { return springboard_.screenPoints(); }
-    double scale() const { return springboard_.scale(); }
+    gfx::Size screen() const { return shell_.screenPoints(); }
+    double scale() const { return shell_.scale(); }
     // SDL gives mouse positions in the renderer's logical size: the screen's pixels, with the
     // Home strip below.
     gfx::Point pointFromPixels(int x, int y) const { return {x / scale(), y / scale()}; }
@@ -89,7 +88,10 @@ private:
         double angle = 0;
     };
 
-    Springboard& springboard_;
+    int untilNextWake() const;
+
+    DeviceShell& shell_;
+    ScreenComposer composer_;
     AppWaker waker_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -97,9 +99,8 @@ private:
     int textureWidth_ = 0, textureHeight_ = 0;
     bool running_ = true;
     bool needsPresent_ = true;
-    std::uint64_t shownGeneration_ = 0;
+    bool textureLost_ = false;
     Uint32 lastHomePress_ = 0;
-    Uint32 lastWatch_ = 0;
     std::optional<gfx::Point> mouseFinger_, mirrorFinger_;
     gfx::Point pointer_;  // where the mouse last was over the window, button up or down
     std::optional<Trackpad> trackpad_;
@@ -146,25 +147,30 @@ void DeviceWindow::fitToScreen() {
     needsPresent_ = true;
 }
 
+// Milliseconds until the loop has something to do without input or news: the status bar's clock
+// turning to the next minute, or sooner the first bound on an app's answer running out.
+int DeviceWindow::untilNextWake() const {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    auto left = ceil<milliseconds>(floor<minutes>(now) + minutes(1) - now);
+    if (const auto deadline = shell_.supervisor().nextDeadline())
+        left = std::min(left, ceil<milliseconds>(*deadline - steady_clock::now()));
+    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
+}
+
 void DeviceWindow::loop() {
-    waker_.resume(springboard_.sockets());
+    waker_.resume(shell_.supervisor().sockets());
     while (running_) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(kWatchMilliseconds))) {
+        if (SDL_WaitEventTimeout(&event, untilNextWake())) {
             handle(event);
             while (running_ && SDL_PollEvent(&event)) handle(event);
         }
         if (!running_) break;
-        springboard_.pump();
-        if (SDL_GetTicks() - lastWatch_ >= kWatchMilliseconds) {
-            springboard_.watch();
-            lastWatch_ = SDL_GetTicks();
-        }
-        waker_.resume(springboard_.sockets());
-        if (springboard_.generation() != shownGeneration_) {
-            shownGeneration_ = springboard_.generation();
-            if (auto frame = springboard_.screen()) show(*frame);
-        }
+        shell_.pump();
+        waker_.resume(shell_.supervisor().sockets());
+        if (composer_.changed() || std::exchange(textureLost_, false))
+            if (auto frame = composer_.screen()) show(*frame);
         if (std::exchange(needsPresent_, false)) present();
     }
 }
@@ -182,11 +188,11 @@ void DeviceWindow::handle(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
-        shownGeneration_ = 0;
+        textureLost_ = true;
         break;
     case SDL_KEYDOWN: key(event.key); break;
     case SDL_TEXTINPUT:
-        if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) springboard_.typeText(event.text.text);
+        if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) shell_.typeText(event.text.text);
         break;
     case SDL_MOUSEBUTTONDOWN:
         pointer_ = pointFromPixels(event.button.x, event.button.y);
@@ -215,7 +221,7 @@ void DeviceWindow::handle(const SDL_Event& event) {
         break;
     case SDL_DROPFILE: {
         // A picture dropped on the window joins the album as `kt8 device add-photo` would add it.
-        if (const auto added = addPhotoToAlbum(event.drop.file, springboard_.deviceRoot()); !added)
+        if (const auto added = addPhotoToAlbum(event.drop.file, shell_.deviceRoot()); !added)
             std::cerr << "not added to the album: " << added.error() << "\n";
         SDL_free(event.drop.file);
         break;
@@ -230,56 +236,56 @@ void DeviceWindow::key(const SDL_KeyboardEvent& key) {
     if (ctrl && shift && key.keysym.sym == SDLK_h)
         pressHome();
     else if (ctrl && shift && key.keysym.sym == SDLK_a)
-        springboard_.showSwitcher();
+        shell_.showSwitcher();
     else if (ctrl && (key.keysym.sym == SDLK_LEFT || key.keysym.sym == SDLK_RIGHT))
-        turn(springboard_.isPortrait() ? 3 : 1);
+        turn(shell_.isPortrait() ? 3 : 1);
     else if (!ctrl && key.keysym.sym == SDLK_BACKSPACE)
-        springboard_.pressKey(wire::Key::Delete);
+        shell_.pressKey(wire::Key::Delete);
     else if (!ctrl && key.keysym.sym == SDLK_RETURN)
-        springboard_.pressKey(wire::Key::Return);
+        shell_.pressKey(wire::Key::Return);
 }
 
 void DeviceWindow::pressHome() {
     const Uint32 now = SDL_GetTicks();
     if (lastHomePress_ && now - lastHomePress_ <= kDoublePressMilliseconds) {
-        springboard_.showSwitcher();
+        shell_.showSwitcher();
         lastHomePress_ = 0;
         return;
     }
     lastHomePress_ = now;
-    springboard_.home();
+    shell_.home();
 }
 
 void DeviceWindow::turn(int orientation) {
     if (mouseFinger_) mouseUp();
-    springboard_.turn(orientation);
+    shell_.turn(orientation);
     fitToScreen();
 }
 
 void DeviceWindow::mouseDown(const SDL_MouseButtonEvent& button) {
     if (mouseFinger_) return;
     mouseFinger_ = pointFromPixels(button.x, button.y);
-    springboard_.touch(0, kTouchBegan, *mouseFinger_);
+    shell_.touch(0, kTouchBegan, *mouseFinger_);
     if (SDL_GetModState() & KMOD_ALT) {
         mirrorFinger_ = mirrored(*mouseFinger_);
-        springboard_.touch(1, kTouchBegan, *mirrorFinger_);
+        shell_.touch(1, kTouchBegan, *mirrorFinger_);
     }
     needsPresent_ = true;
 }
 
 void DeviceWindow::mouseMoved(gfx::Point point) {
     mouseFinger_ = point;
-    springboard_.touch(0, kTouchMoved, point);
+    shell_.touch(0, kTouchMoved, point);
     if (mirrorFinger_) {
         mirrorFinger_ = mirrored(point);
-        springboard_.touch(1, kTouchMoved, *mirrorFinger_);
+        shell_.touch(1, kTouchMoved, *mirrorFinger_);
     }
     needsPresent_ = true;
 }
 
 void DeviceWindow::mouseUp() {
-    springboard_.touch(0, kTouchEnded, *mouseFinger_);
-    if (mirrorFinger_) springboard_.touch(1, kTouchEnded, *mirrorFinger_);
+    shell_.touch(0, kTouchEnded, *mouseFinger_);
+    if (mirrorFinger_) shell_.touch(1, kTouchEnded, *mirrorFinger_);
     mouseFinger_.reset();
     mirrorFinger_.reset();
     needsPresent_ = true;
@@ -289,8 +295,8 @@ void DeviceWindow::mouseUp() {
 // a step down shows what lies further down the content.
 void DeviceWindow::wheel(const SDL_MouseWheelEvent& wheel) {
     const double flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-    springboard_.scroll(pointer_,
-                        {flip * kPointsPerWheelStep * wheel.preciseX, -flip * kPointsPerWheelStep * wheel.preciseY});
+    shell_.scroll(pointer_,
+                  {flip * kPointsPerWheelStep * wheel.preciseX, -flip * kPointsPerWheelStep * wheel.preciseY});
 }
 
 // SDL reports the fingers' centre and how their distance and angle changed; the app gets two
@@ -300,8 +306,8 @@ void DeviceWindow::trackpadGesture(const SDL_MultiGestureEvent& gesture) {
     if (!trackpad_) {
         // A touch screen's first finger also came as the mouse; it is now part of the gesture.
         if (mouseFinger_) {
-            springboard_.touch(0, kTouchCancelled, *mouseFinger_);
-            if (mirrorFinger_) springboard_.touch(1, kTouchCancelled, *mirrorFinger_);
+            shell_.touch(0, kTouchCancelled, *mouseFinger_);
+            if (mirrorFinger_) shell_.touch(1, kTouchCancelled, *mirrorFinger_);
             mouseFinger_.reset();
             mirrorFinger_.reset();
         }
@@ -323,8 +329,8 @@ void DeviceWindow::trackpadEnded() {
 void DeviceWindow::moveTrackpadFingers(wire::TouchPhase phase) {
     const double dx = std::cos(trackpad_->angle) * trackpad_->distance / 2;
     const double dy = std::sin(trackpad_->angle) * trackpad_->distance / 2;
-    springboard_.touch(0, phase, {trackpad_->centre.x - dx, trackpad_->centre.y - dy});
-    springboard_.touch(1, phase, {trackpad_->centre.x + dx, trackpad_->centre.y + dy});
+    shell_.touch(0, phase, {trackpad_->centre.x - dx, trackpad_->centre.y - dy});
+    shell_.touch(1, phase, {trackpad_->centre.x + dx, trackpad_->centre.y + dy});
     needsPresent_ = true;
 }
 
@@ -391,14 +397,14 @@ void DeviceWindow::drawFinger(gfx::Point point) {
 
 }  // namespace
 
-int runDeviceWindow(Springboard& springboard) {
+int runDeviceWindow(DeviceShell& shell) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::cerr << "window: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
     }
     int status = 0;
     {
-        DeviceWindow window(springboard);
+        DeviceWindow window(shell);
         if (window.open())
             window.loop();
         else

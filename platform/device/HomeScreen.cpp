@@ -1,7 +1,6 @@
 #include "platform/device/HomeScreen.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "platform/device/ScreenParts.h"
@@ -38,8 +37,7 @@ std::size_t countThatFits(double room) {
 
 }  // namespace
 
-HomeScreen::HomeScreen(gfx::Size points, double scale)
-    : points_(points), scale_(scale), grid_(layOut(points)), clock_(clockText(std::chrono::system_clock::now())) {}
+HomeScreen::HomeScreen(gfx::Size points, double scale) : points_(points), scale_(scale), grid_(layOut(points)) {}
 
 HomeScreen::Grid HomeScreen::layOut(gfx::Size points) {
     Grid grid;
@@ -62,8 +60,6 @@ HomeScreen::Grid HomeScreen::layOut(gfx::Size points) {
 }
 
 void HomeScreen::setApps(std::vector<HomeApp> apps) { apps_ = std::move(apps); }
-
-void HomeScreen::setClock(std::string text) { clock_ = std::move(text); }
 
 std::optional<gfx::Rect> HomeScreen::iconFrame(std::size_t index) const {
     if (index >= apps_.size() || index >= capacity()) return std::nullopt;
@@ -96,7 +92,6 @@ std::optional<gfx::Bitmap> HomeScreen::draw() const {
     std::optional<gfx::Canvas> canvas = gfx::Canvas::create(*screen, scale_);
     if (!canvas) return std::nullopt;
     drawWallpaper(*canvas, points_);
-    drawStatusBar(*canvas, points_.width, clock_);
     for (std::size_t index = 0; index < apps_.size(); ++index) {
         const std::optional<gfx::Rect> icon = iconFrame(index);
         if (!icon) break;

@@ -1,8 +1,8 @@
 #pragma once
 // The device's home screen: one page of app icons in a grid over the wallpaper, each with its
-// name below, under the status bar. Laid out as the platform's springboard lays out its icons:
-// 60-point icons spread evenly across the width, four to a row on a phone held upright, more
-// when it is turned and on the pad. Apps beyond one page are not shown.
+// name below, leaving room for the device's status bar, which is drawn over it. Laid out as the platform's springboard
+// lays out its icons: 60-point icons spread evenly across the width, four to a row on a phone held upright, more when
+// it is turned and on the pad. Apps beyond one page are not shown.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -30,8 +30,6 @@ public:
 
     // In the order they are shown: left to right, then row by row.
     void setApps(std::vector<HomeApp> apps);
-    // The time the status bar shows ("HH:MM"); the time of construction until set.
-    void setClock(std::string text);
 
     std::size_t appCount() const { return apps_.size(); }
     // How many icons one page holds.
@@ -63,7 +61,6 @@ private:
     double scale_;
     Grid grid_;
     std::vector<HomeApp> apps_;
-    std::string clock_;
 };
 
 }  // namespace kt8::device

@@ -7,6 +7,7 @@
 #include "platform/device/DeviceModelOption.h"
 #include "platform/device/DeviceScript.h"
 #include "platform/device/DeviceWindow.h"
+#include "platform/device/ScriptWaits.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/InstallFolder.h"
 
@@ -50,12 +51,14 @@ int main(int argc, char** argv) {
     setup.portraitPoints = traits.screen;
     setup.scale = traits.scale;
     setup.apps = kt8::device::installedApps(root, install / "bin", info->dataModel);
-    kt8::device::Springboard springboard(std::move(setup));
+    kt8::device::DeviceShell shell(std::move(setup));
+    const bool scripted = command.count("--script") != 0;
     if (!first.empty()) {
-        if (const auto opened = springboard.open(first); !opened)
-            std::cerr << kName << ": cannot open " << first << ": " << opened.error() << "\n";
+        // A person sees the app's launch image at once; a script starts once the app has settled.
+        const auto opened = scripted ? kt8::device::openAndWait(shell, first) : shell.open(first);
+        if (!opened) std::cerr << kName << ": cannot open " << first << ": " << opened.error() << "\n";
     }
-    if (command.count("--script") == 0) return kt8::device::runDeviceWindow(springboard);
+    if (!scripted) return kt8::device::runDeviceWindow(shell);
     std::error_code ec;
-    return kt8::device::playDeviceScript(springboard, script, fs::current_path(ec));
+    return kt8::device::playDeviceScript(shell, script, fs::current_path(ec));
 }

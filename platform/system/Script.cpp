@@ -151,6 +151,7 @@ constexpr double kMaxPinchScale = 100;
 constexpr double kMaxRadians = 1000;
 constexpr double kMaxDragSteps = 10000;
 constexpr double kMaxScrollPoints = 10000;
+constexpr double kMaxIdleSeconds = 3600;
 
 std::optional<Action> action(const std::string& verb, Arguments& args) {
     if (verb == "tap") {
@@ -251,6 +252,11 @@ std::optional<Action> action(const std::string& verb, Arguments& args) {
         if (*way == "landscape") return Turn{Orientation::Landscape};
         return args.fail("expected portrait or landscape, not `" + *way + "`");
     }
+    if (verb == "idle") {
+        auto seconds = args.value("the seconds", 0, kMaxIdleSeconds);
+        if (!seconds) return std::nullopt;
+        return Idle{*seconds};
+    }
     if (verb == "screenshot" || verb == "dump") {
         auto file = args.file();
         if (!file) return std::nullopt;
@@ -276,7 +282,8 @@ std::string quoted(std::string_view text) {
 
 bool isDeviceAction(const Action& action) {
     return std::holds_alternative<Home>(action) || std::holds_alternative<Open>(action) ||
-           std::holds_alternative<Quit>(action) || std::holds_alternative<Turn>(action);
+           std::holds_alternative<Quit>(action) || std::holds_alternative<Turn>(action) ||
+           std::holds_alternative<Idle>(action);
 }
 
 Parsed parse(std::string_view source) {

@@ -78,7 +78,8 @@ struct ExpectText {
 };
 
 // Played by the device: back to the home screen; start or bring forward an app by its name; end
-// an app's process; hold the device upright or on its side.
+// an app's process; hold the device upright or on its side; leave it untouched for a while, its
+// apps running.
 struct Home {};
 struct Open {
     std::string app;
@@ -90,9 +91,12 @@ enum class Orientation { Portrait, Landscape };
 struct Turn {
     Orientation to = Orientation::Portrait;
 };
+struct Idle {
+    double seconds = 0;
+};
 
 using Action = std::variant<TapElement, TapPoint, Drag, Pinch, Rotate, Scroll, Slide, Pick, Wait, ExpectAlert,
-                            ExpectTitle, Screenshot, Dump, Type, ExpectText, Home, Open, Quit, Turn>;
+                            ExpectTitle, Screenshot, Dump, Type, ExpectText, Home, Open, Quit, Turn, Idle>;
 
 // Whether the device plays the action rather than the app in front.
 bool isDeviceAction(const Action& action);

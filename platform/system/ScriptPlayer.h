@@ -29,7 +29,8 @@ private:
     // The device's own commands, which the app refuses.
     template <class DeviceCommand>
     requires std::same_as<DeviceCommand, script::Home> || std::same_as<DeviceCommand, script::Open> ||
-        std::same_as<DeviceCommand, script::Quit> || std::same_as<DeviceCommand, script::Turn>
+        std::same_as<DeviceCommand, script::Quit> || std::same_as<DeviceCommand, script::Turn> ||
+        std::same_as<DeviceCommand, script::Idle>
             Result<void> perform(const DeviceCommand&);
     // Every other command acts on the app's key window, and goes to its handler below with it.
     template <class AppCommand>

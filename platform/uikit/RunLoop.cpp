@@ -33,7 +33,6 @@ void TimerHandle::cancel() {
 
 bool TimerHandle::isPending() const { return state_ && state_->work; }
 
-
 void RunLoop::defer(std::function<void()> work) {
     if (work) deferred_.push_back(std::move(work));
 }
@@ -92,6 +91,5 @@ bool RunLoop::turn() {
     }
     return changed;
 }
-
 
 }  // namespace kt8

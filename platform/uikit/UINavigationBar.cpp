@@ -167,9 +167,7 @@ void UINavigationBar::drawContent(kt8::gfx::Canvas& canvas) const {
     const double status = double(kt8::screenTraits().statusBarHeight);
     kt8::gfx::Color background = barTintColor_ ? kt8::toGfx(barTintColor_.get()) : kt8::gfx::Color{0.97, 0.97, 0.97, 1};
     if (translucent_) background.alpha *= 0.92;
-    // The bar's colour runs up behind the status bar, which the bar draws as well.
+    // The bar's colour runs up behind the device's status bar, which the device draws over it.
     canvas.fillRect({0, -status, width, height + status}, background);
     canvas.fillRect({0, height - 0.5, width, 0.5}, {0, 0, 0, 0.3});
-    canvas.drawText("9:41", {"Sans Bold 12", {0, 0, 0, 1}, kt8::gfx::TextAlignment::Center},
-                    {0, -status, width, status});
 }

@@ -142,17 +142,6 @@ TEST(HomeScreenDrawing, ShowsEachIconAtItsFrameOverTheWallpaper) {
     }
 }
 
-TEST(HomeScreenDrawing, StatusBarShowsTheClockCentredInWhite) {
-    const double scale = 2;
-    HomeScreen home({320, 568}, scale);
-    home.setClock("12:34");
-    const std::optional<gfx::Bitmap> screen = home.draw();
-    ASSERT_TRUE(screen);
-    EXPECT_TRUE(testing::hasWhiteInk(*screen, scale, {130, 0, 60, kStatusBarHeight}));
-    EXPECT_FALSE(testing::hasWhiteInk(*screen, scale, {0, 0, 100, kStatusBarHeight}));
-    EXPECT_FALSE(testing::hasWhiteInk(*screen, scale, {220, 0, 100, kStatusBarHeight}));
-}
-
 TEST(HomeScreenDrawing, UnusableScreensDrawNothingAndHoldNoApps) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double huge = 1e300;

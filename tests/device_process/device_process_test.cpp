@@ -16,8 +16,11 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
-#include "platform/device/Springboard.h"
+#include "platform/device/DeviceShell.h"
+#include "platform/device/ScreenComposer.h"
+#include "platform/device/ScriptWaits.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/wire/Channel.h"
@@ -28,8 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using kt8::device::AppProcess;
+using kt8::device::DeviceShell;
+using kt8::device::openAndWait;
+using kt8::device::playAndWait;
 using kt8::device::Showing;
-using kt8::device::Springboard;
 using kt8::test::succeeded;
 using kt8::wire::TouchPhase;
 
@@ -98,7 +104,7 @@ protected:
         kt8::setDeviceRoot(device.root());
     }
 
-    std::unique_ptr<Springboard> startDevice(std::chrono::milliseconds answerPatience = std::chrono::milliseconds{
+    std::unique_ptr<DeviceShell> startDevice(std::chrono::milliseconds answerPatience = std::chrono::milliseconds{
                                                  15000}) {
         kt8::device::DeviceSetup setup;
         setup.root = device.root();
@@ -106,27 +112,26 @@ protected:
         setup.portraitPoints = {320, 568};
         setup.scale = 2;
         setup.apps = kt8::device::installedApps(device.root(), KT8_BIN_DIR, device.dataModel());
-        setup.answerPatience = answerPatience;
-        return std::make_unique<Springboard>(std::move(setup));
+        setup.patience.answer = answerPatience;
+        return std::make_unique<DeviceShell>(std::move(setup));
     }
 
     // Lets the device read its apps' news, as its window does between events, until `done` says
-    // yes; false when it never does. `watching` also asks the front app whether it answers.
-    static bool pumpUntil(Springboard& springboard, const std::function<bool()>& done, bool watching = false) {
+    // yes; false when it never does.
+    static bool pumpUntil(DeviceShell& shell, const std::function<bool()>& done) {
         for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
-            springboard.pump();
-            if (watching) springboard.watch();
+            shell.pump();
             if (done()) return true;
             std::vector<pollfd> sockets;
-            for (int socket : springboard.sockets()) sockets.push_back({socket, POLLIN, 0});
+            for (int socket : shell.supervisor().sockets()) sockets.push_back({socket, POLLIN, 0});
             ::poll(sockets.data(), sockets.size(), 50);
         }
         return false;
     }
 
-    static void tapScreen(Springboard& springboard) {
-        springboard.touch(0, TouchPhase::Began, kScreenCentre);
-        springboard.touch(0, TouchPhase::Ended, kScreenCentre);
+    static void tapScreen(DeviceShell& shell) {
+        shell.touch(0, TouchPhase::Began, kScreenCentre);
+        shell.touch(0, TouchPhase::Ended, kScreenCentre);
     }
 
     // The device's log lines that name the app and hold `words`.
@@ -140,22 +145,22 @@ protected:
     }
 
     // After an app's end: the home screen shows, and the device still opens apps.
-    static void expectTheDeviceCarriesOn(Springboard& springboard) {
-        EXPECT_EQ(springboard.showing(), Showing::Home);
-        EXPECT_TRUE(succeeded(springboard.open("Keytint8Settings")));
-        ASSERT_TRUE(springboard.frontApp());
-        EXPECT_TRUE(alive(springboard.frontApp()->pid()));
-        EXPECT_TRUE(succeeded(springboard.command("wait")));
+    static void expectTheDeviceCarriesOn(DeviceShell& shell) {
+        EXPECT_EQ(shell.showing(), Showing::Home);
+        EXPECT_TRUE(succeeded(openAndWait(shell, "Keytint8Settings")));
+        ASSERT_TRUE(shell.frontApp());
+        EXPECT_TRUE(alive(shell.frontApp()->pid()));
+        EXPECT_TRUE(succeeded(playAndWait(shell, "wait")));
     }
 
     kt8::test::TestDevice device{32};
 };
 
 TEST_F(DeviceProcessTest, TheSettingsAppAndNotesRunInProcessesOfTheirOwn) {
-    auto springboard = startDevice();
-    ASSERT_TRUE(succeeded(springboard->open("Keytint8Settings")));
-    ASSERT_TRUE(succeeded(springboard->open("Notes")));
-    const auto running = springboard->runningApps();
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Keytint8Settings")));
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Notes")));
+    const auto running = shell->runningApps();
     ASSERT_EQ(running.size(), 2u);
     EXPECT_EQ(running[0]->app().name, "Notes");
     EXPECT_EQ(running[1]->app().name, "Keytint8Settings");
@@ -168,29 +173,29 @@ TEST_F(DeviceProcessTest, TheSettingsAppAndNotesRunInProcessesOfTheirOwn) {
     EXPECT_EQ(programOf(notes), "Notes32");
     EXPECT_EQ(programOf(settings), "Keytint8Settings");
     // Each answers for itself once in front.
-    EXPECT_TRUE(succeeded(springboard->command("wait")));
-    ASSERT_TRUE(succeeded(springboard->open("Keytint8Settings")));
-    EXPECT_EQ(springboard->frontApp()->pid(), settings);
-    EXPECT_TRUE(succeeded(springboard->command("wait")));
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Keytint8Settings")));
+    EXPECT_EQ(shell->frontApp()->pid(), settings);
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
 }
 
 TEST_F(DeviceProcessTest, QuittingAnAppEndsItsProcessWhetherInFrontOrNot) {
-    auto springboard = startDevice();
-    ASSERT_TRUE(succeeded(springboard->open("Keytint8Settings")));
-    const pid_t settings = springboard->frontApp()->pid();
-    ASSERT_TRUE(succeeded(springboard->open("Notes")));
-    const pid_t notes = springboard->frontApp()->pid();
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Keytint8Settings")));
+    const pid_t settings = shell->frontApp()->pid();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Notes")));
+    const pid_t notes = shell->frontApp()->pid();
 
-    EXPECT_TRUE(succeeded(springboard->quit("Keytint8Settings")));
+    EXPECT_TRUE(succeeded(shell->quit("Keytint8Settings")));
     EXPECT_TRUE(gone(settings));
-    EXPECT_EQ(springboard->showing(), Showing::App) << "quitting an app behind Notes took Notes off the screen";
+    EXPECT_EQ(shell->showing(), Showing::App) << "quitting an app behind Notes took Notes off the screen";
     EXPECT_TRUE(alive(notes));
 
-    EXPECT_TRUE(succeeded(springboard->quit("Notes")));
+    EXPECT_TRUE(succeeded(shell->quit("Notes")));
     EXPECT_TRUE(gone(notes));
-    EXPECT_EQ(springboard->showing(), Showing::Home);
-    EXPECT_TRUE(springboard->runningApps().empty());
-    const auto notRunning = springboard->quit("Notes");
+    EXPECT_EQ(shell->showing(), Showing::Home);
+    EXPECT_TRUE(shell->runningApps().empty());
+    const auto notRunning = shell->quit("Notes");
     ASSERT_FALSE(notRunning);
     EXPECT_EQ(notRunning.error(), "\"Notes\" is not running");
 }
@@ -214,93 +219,204 @@ TEST_F(DeviceProcessTest, AnAppThatCrashesSendsTheDeviceHomeAndIsLoggedOnce) {
     };
     for (const CrashCase& c : cases) {
         SCOPED_TRACE(std::string(c.app) + " with trigger " + std::to_string(static_cast<int>(c.trigger)));
-        auto springboard = startDevice();
+        auto shell = startDevice();
         const std::string crash = "crashed with signal " + std::to_string(c.signal) + " (";
         const std::size_t loggedBefore = logLines(c.app, crash).size();
-        const auto opened = springboard->open(c.app);
+        const auto opened = openAndWait(*shell, c.app);
         if (c.trigger == Trigger::Launch) {
             ASSERT_FALSE(opened);
             EXPECT_EQ(opened.error(), "the app " + std::string(c.app) + " " + crash + strsignal(c.signal) + ")");
         } else {
             ASSERT_TRUE(succeeded(opened));
-            const pid_t pid = springboard->frontApp()->pid();
+            const pid_t pid = shell->frontApp()->pid();
             if (c.trigger == Trigger::ScriptTap) {
-                const auto tapped = springboard->command(kTapTheCentre);
+                const auto tapped = playAndWait(*shell, kTapTheCentre);
                 ASSERT_FALSE(tapped);
                 EXPECT_NE(tapped.error().find(crash), std::string::npos) << tapped.error();
             } else {
-                tapScreen(*springboard);
-                ASSERT_TRUE(pumpUntil(*springboard, [&] { return springboard->showing() == Showing::Home; }));
+                tapScreen(*shell);
+                ASSERT_TRUE(pumpUntil(*shell, [&] { return shell->showing() == Showing::Home; }));
             }
             EXPECT_TRUE(gone(pid));
         }
-        EXPECT_TRUE(springboard->runningApps().empty());
+        EXPECT_TRUE(shell->runningApps().empty());
         const auto logged = logLines(c.app, crash);
         ASSERT_EQ(logged.size(), loggedBefore + 1);
         EXPECT_NE(logged.back().find("back to the home screen"), std::string::npos) << logged.back();
-        expectTheDeviceCarriesOn(*springboard);
+        expectTheDeviceCarriesOn(*shell);
     }
 }
 
 TEST_F(DeviceProcessTest, AnAppThatStopsAnsweringIsEndedAfterItsBound) {
     for (const bool throughTheScript : {true, false}) {
         SCOPED_TRACE(throughTheScript ? "a script's tap" : "the window's tap");
-        auto springboard = startDevice(kShortAnswerPatience);
+        auto shell = startDevice(kShortAnswerPatience);
         const std::size_t loggedBefore = logLines("Sleeper", "stopped answering").size();
-        ASSERT_TRUE(succeeded(springboard->open("Sleeper")));
-        const pid_t pid = springboard->frontApp()->pid();
+        ASSERT_TRUE(succeeded(openAndWait(*shell, "Sleeper")));
+        const pid_t pid = shell->frontApp()->pid();
         if (throughTheScript) {
-            const auto tapped = springboard->command(kTapTheCentre);
+            const auto tapped = playAndWait(*shell, kTapTheCentre);
             ASSERT_FALSE(tapped);
             EXPECT_EQ(tapped.error(), "the app Sleeper stopped answering for 3 s");
         } else {
-            tapScreen(*springboard);
-            ASSERT_TRUE(pumpUntil(
-                *springboard, [&] { return springboard->showing() == Showing::Home; }, true));
+            tapScreen(*shell);
+            ASSERT_TRUE(pumpUntil(*shell, [&] { return shell->showing() == Showing::Home; }));
         }
         EXPECT_TRUE(gone(pid));
         EXPECT_EQ(logLines("Sleeper", "stopped answering").size(), loggedBefore + 1);
-        expectTheDeviceCarriesOn(*springboard);
+        expectTheDeviceCarriesOn(*shell);
     }
+}
+
+// While the hung app waits out its bound, the device goes on: another app opens and answers, and
+// the hung one, marked as not answering from its tap on, is ended behind it once the bound passes.
+TEST_F(DeviceProcessTest, AHungAppIsMarkedAndEndedWhileAnotherAppKeepsWorking) {
+    auto shell = startDevice(kShortAnswerPatience);
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Sleeper")));
+    AppProcess* sleeper = shell->frontApp();
+    const pid_t pid = sleeper->pid();
+    // Its last answers come in, and it is at rest.
+    ASSERT_TRUE(pumpUntil(*shell, [&] { return !shell->supervisor().nextDeadline(); }));
+    EXPECT_FALSE(shell->supervisor().unansweredFor(sleeper));
+    tapScreen(*shell);
+    EXPECT_TRUE(shell->supervisor().unansweredFor(sleeper)) << "the tap left the app unmarked";
+
+    ASSERT_TRUE(succeeded(shell->open("Keytint8Settings")));
+    AppProcess* settings = shell->frontApp();
+    ASSERT_TRUE(pumpUntil(*shell, [&] { return settings->framesShown() > 0; }));
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
+    ASSERT_EQ(shell->runningApps().size(), 2u) << "the hung app was ended before its bound";
+    EXPECT_TRUE(alive(pid));
+    const auto unanswered = shell->supervisor().unansweredFor(sleeper);
+    ASSERT_TRUE(unanswered);
+    EXPECT_LT(*unanswered, kShortAnswerPatience);
+
+    ASSERT_TRUE(pumpUntil(*shell, [&] { return shell->runningApps().size() == 1; }));
+    EXPECT_TRUE(gone(pid));
+    EXPECT_EQ(logLines("Sleeper", "stopped answering for 3 s").size(), 1u);
+    EXPECT_EQ(shell->showing(), Showing::App) << "an app ended behind the front one took the device home";
+    EXPECT_EQ(shell->frontApp(), settings);
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
+}
+
+// A script's `idle` leaves the device untouched but running: its apps are read and its bounds
+// kept, so a hung app is ended meanwhile as it would be under the window.
+TEST_F(DeviceProcessTest, IdlingKeepsTheBoundsOfAHungApp) {
+    auto shell = startDevice(kShortAnswerPatience);
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Sleeper")));
+    const pid_t pid = shell->frontApp()->pid();
+    tapScreen(*shell);
+    kt8::device::idleFor(*shell, 1s);
+    EXPECT_TRUE(alive(pid)) << "ended before its bound";
+    kt8::device::idleFor(*shell, kShortAnswerPatience);
+    EXPECT_TRUE(gone(pid));
+    EXPECT_EQ(shell->showing(), Showing::Home);
+    EXPECT_EQ(logLines("Sleeper", "stopped answering for 3 s").size(), 1u);
+}
+
+// The device's status bar is drawn over the app's frame, on a copy: the app's own frame keeps
+// its pixels.
+TEST_F(DeviceProcessTest, TheDevicesStatusBarShowsOverTheAppInFront) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Dawdler")));
+    kt8::device::ScreenComposer composer(*shell);
+    const auto screen = composer.screen();
+    ASSERT_TRUE(screen);
+    const auto whiteIn = [&](int left, int width) {
+        for (int y = 0; y < 40; ++y)
+            for (int x = left; x < left + width; ++x)
+                if (const auto p = screen->pixel(x, y); p.r > 230 && p.g > 230 && p.b > 230) return true;
+        return false;
+    };
+    EXPECT_TRUE(whiteIn(260, 120)) << "no clock over the app";
+    EXPECT_FALSE(whiteIn(0, 200));
+    EXPECT_EQ(screen->pixel(320, 600), shell->frontApp()->lastFrame()->pixel(320, 600));
+    EXPECT_EQ(shell->frontApp()->lastFrame()->pixel(320, 20), shell->frontApp()->lastFrame()->pixel(320, 600))
+        << "the bar was drawn into the app's own frame";
+}
+
+// At rest the device asks nothing, so nothing wakes it: with Notes in front and its keyboard up,
+// no bound runs and no message comes from the app over a stretch without input.
+TEST_F(DeviceProcessTest, AtRestNothingWakesTheDevice) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Notes")));
+    ASSERT_TRUE(succeeded(playAndWait(*shell, "tap \"note text\"")));
+    // The last answers come in; from then on all is quiet.
+    ASSERT_TRUE(pumpUntil(*shell, [&] { return !shell->supervisor().nextDeadline(); }));
+    AppProcess* notes = shell->frontApp();
+    ASSERT_TRUE(notes);
+    const std::uint32_t framesBefore = notes->framesShown();
+    int wakeUps = 0;
+    for (auto end = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < end;) {
+        pollfd socket{notes->socket(), POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (::poll(&socket, 1, static_cast<int>(std::max<std::int64_t>(1, left.count()))) > 0) {
+            ++wakeUps;
+            shell->pump();
+        }
+        EXPECT_FALSE(shell->supervisor().nextDeadline());
+    }
+    EXPECT_EQ(wakeUps, 0);
+    EXPECT_EQ(notes->framesShown(), framesBefore);
+    EXPECT_TRUE(alive(notes->pid()));
+}
+
+// An app that ended in the background is started afresh by opening it, as a tap on its icon would.
+TEST_F(DeviceProcessTest, AnAppThatEndedBehindTheOthersIsOpenedAfresh) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Notes")));
+    const pid_t first = shell->frontApp()->pid();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Keytint8Settings")));
+    // Dead, and not yet noticed by the device: nothing has been read from it since.
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    for (auto end = std::chrono::steady_clock::now() + kPatience;
+         alive(first) && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(alive(first));
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Notes")));
+    ASSERT_TRUE(shell->frontApp());
+    EXPECT_EQ(shell->frontApp()->app().name, "Notes");
+    EXPECT_NE(shell->frontApp()->pid(), first);
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
+    EXPECT_EQ(shell->runningApps().size(), 2u);
 }
 
 // A person moving the mouse over an app that is busy for a moment sends it more than its socket
 // holds before it reads again; the app is slow, not gone.
 TEST_F(DeviceProcessTest, AnAppBusyForAMomentOutlastsTheFingersSentMeanwhile) {
-    auto springboard = startDevice();
-    ASSERT_TRUE(succeeded(springboard->open("Dawdler")));
-    const pid_t pid = springboard->frontApp()->pid();
-    tapScreen(*springboard);
-    springboard->touch(0, TouchPhase::Began, {10, 10});
-    for (int step = 0; step < 2000; ++step)
-        springboard->touch(0, TouchPhase::Moved, {10.0 + step % 300, 10.0 + step % 500});
-    springboard->touch(0, TouchPhase::Cancelled, {10, 10});
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Dawdler")));
+    const pid_t pid = shell->frontApp()->pid();
+    tapScreen(*shell);
+    shell->touch(0, TouchPhase::Began, {10, 10});
+    for (int step = 0; step < 2000; ++step) shell->touch(0, TouchPhase::Moved, {10.0 + step % 300, 10.0 + step % 500});
+    shell->touch(0, TouchPhase::Cancelled, {10, 10});
+    kt8::device::ScreenComposer composer(*shell);
     const auto green = [&] {
-        const auto screen = springboard->screen();
-        return springboard->showing() == Showing::App && screen &&
-               screen->pixel(320, 568) == kt8::gfx::RGBA8{0, 255, 0, 255};
+        const auto screen = composer.screen();
+        return shell->showing() == Showing::App && screen && screen->pixel(320, 568) == kt8::gfx::RGBA8{0, 255, 0, 255};
     };
-    EXPECT_TRUE(pumpUntil(*springboard, [&] { return green() || springboard->showing() != Showing::App; }));
+    EXPECT_TRUE(pumpUntil(*shell, [&] { return green() || shell->showing() != Showing::App; }));
     EXPECT_TRUE(green()) << "the busy app was ended";
     EXPECT_TRUE(alive(pid));
     EXPECT_TRUE(logLines("Dawdler", "").empty()) << logLines("Dawdler", "").front();
-    EXPECT_TRUE(succeeded(springboard->command("wait")));
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
 }
 
 // A busy app is given time; one that never reads again while fingers keep coming is ended once
 // what waits for it passes the channel's bound, before its answer bound, and the device carries on.
 TEST_F(DeviceProcessTest, AnAppThatLeavesTooMuchUnreadIsEnded) {
-    auto springboard = startDevice();
-    ASSERT_TRUE(succeeded(springboard->open("Sleeper")));
-    const pid_t pid = springboard->frontApp()->pid();
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Sleeper")));
+    const pid_t pid = shell->frontApp()->pid();
     const std::size_t loggedBefore = logLines("Sleeper", "did not read").size();
-    tapScreen(*springboard);
-    for (int step = 0; step < 100000 && springboard->frontApp(); ++step) {
-        springboard->touch(0, step == 0 ? TouchPhase::Began : TouchPhase::Moved, {10.0 + step % 300, 10});
-        if (step % 1000 == 0) springboard->pump();
+    tapScreen(*shell);
+    for (int step = 0; step < 100000 && shell->frontApp(); ++step) {
+        shell->touch(0, step == 0 ? TouchPhase::Began : TouchPhase::Moved, {10.0 + step % 300, 10});
+        if (step % 1000 == 0) shell->pump();
     }
-    springboard->pump();
-    EXPECT_EQ(springboard->showing(), Showing::Home);
+    shell->pump();
+    EXPECT_EQ(shell->showing(), Showing::Home);
     EXPECT_TRUE(gone(pid));
     const auto logged = logLines("Sleeper", "did not read");
     ASSERT_EQ(logged.size(), loggedBefore + 1);
@@ -308,21 +424,22 @@ TEST_F(DeviceProcessTest, AnAppThatLeavesTooMuchUnreadIsEnded) {
         logged.back().find("more than " + std::to_string(kt8::wire::kMaxWaitingBytes) + " bytes were left unread"),
         std::string::npos)
         << logged.back();
-    expectTheDeviceCarriesOn(*springboard);
+    expectTheDeviceCarriesOn(*shell);
 }
 
 TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
-    auto springboard = startDevice();
-    ASSERT_TRUE(succeeded(springboard->open("Babbler")));
-    const pid_t pid = springboard->frontApp()->pid();
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Babbler")));
+    const pid_t pid = shell->frontApp()->pid();
     const std::size_t descriptorsBefore = openDescriptors();
-    ASSERT_TRUE(succeeded(springboard->command(kTapTheCentre)));
-    EXPECT_TRUE(succeeded(springboard->command("wait")));
-    ASSERT_TRUE(springboard->frontApp());
-    EXPECT_EQ(springboard->frontApp()->pid(), pid);
+    ASSERT_TRUE(succeeded(playAndWait(*shell, kTapTheCentre)));
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
+    ASSERT_TRUE(shell->frontApp());
+    EXPECT_EQ(shell->frontApp()->pid(), pid);
     EXPECT_TRUE(alive(pid));
     // The frame that followed the nonsense was still taken: the tap's green shows.
-    const auto screen = springboard->screen();
+    kt8::device::ScreenComposer composer(*shell);
+    const auto screen = composer.screen();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->width(), 640);
     EXPECT_EQ(screen->height(), 1136);
@@ -331,37 +448,37 @@ TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
 }
 
 TEST_F(DeviceProcessTest, AnAppOfAnotherProtocolVersionIsEndedWithOneLogLine) {
-    auto springboard = startDevice();
+    auto shell = startDevice();
     const std::string versions = "speaks protocol version " + std::to_string(kt8::wire::kVersion + 1) +
                                  ", the device version " + std::to_string(kt8::wire::kVersion);
     const std::size_t loggedBefore = logLines("Stranger", versions).size();
-    const auto opened = springboard->open("Stranger");
+    const auto opened = openAndWait(*shell, "Stranger");
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error(), "the app Stranger " + versions);
-    EXPECT_TRUE(springboard->runningApps().empty());
+    EXPECT_TRUE(shell->runningApps().empty());
     EXPECT_EQ(logLines("Stranger", versions).size(), loggedBefore + 1);
     EXPECT_EQ(logLines("Stranger", "").size(), loggedBefore + 1) << "the app's end was logged more than once";
-    expectTheDeviceCarriesOn(*springboard);
+    expectTheDeviceCarriesOn(*shell);
 }
 
 TEST_F(DeviceProcessTest, AScriptLineLongerThanAMessageCarriesIsRefusedWithItsLength) {
-    auto springboard = startDevice();
-    ASSERT_TRUE(succeeded(springboard->open("Keytint8Settings")));
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Keytint8Settings")));
     const std::size_t tooLong = kt8::wire::kMaxText + 1;
-    const auto refused = springboard->command("#" + std::string(tooLong - 1, 'x'));
+    const auto refused = playAndWait(*shell, "#" + std::string(tooLong - 1, 'x'));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "the Command's text is " + std::to_string(tooLong) + " bytes long, longer than the " +
                                    std::to_string(kt8::wire::kMaxText) + " bytes a message may carry");
     // A comment as long as a message carries reaches the app whole and is played as one.
-    EXPECT_TRUE(succeeded(springboard->command("#" + std::string(kt8::wire::kMaxText - 1, 'x'))));
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "#" + std::string(kt8::wire::kMaxText - 1, 'x'))));
     // A reason too long to carry back is answered with its length, not cut.
-    const auto unknown = springboard->command(std::string(kt8::wire::kMaxText, 'x'));
+    const auto unknown = playAndWait(*shell, std::string(kt8::wire::kMaxText, 'x'));
     ASSERT_FALSE(unknown);
     const std::size_t reasonLength = std::string("unknown command ``").size() + kt8::wire::kMaxText;
     EXPECT_EQ(unknown.error(), "the CommandDone's text is " + std::to_string(reasonLength) +
                                    " bytes long, longer than the " + std::to_string(kt8::wire::kMaxText) +
                                    " bytes a message may carry");
-    EXPECT_TRUE(succeeded(springboard->command("wait")));
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
 }
 
 // The app's side of a version mismatch, with the test in the device's place: the app hears
@@ -415,13 +532,13 @@ TEST_F(DeviceProcessTest, AnAppGreetedByAnotherVersionExitsWithOneLine) {
 // brings it back, a card of the app switcher brings its app back, its badge quits it, and a tap
 // beside the cards goes home.
 TEST_F(DeviceProcessTest, TheHomeScreenAndTheSwitcherFollowAFinger) {
-    auto springboard = startDevice();
+    auto shell = startDevice();
     const auto tapAt = [&](kt8::gfx::Point point) {
-        springboard->touch(0, TouchPhase::Began, point);
-        springboard->touch(0, TouchPhase::Ended, point);
+        shell->touch(0, TouchPhase::Began, point);
+        shell->touch(0, TouchPhase::Ended, point);
     };
     const auto centreOf = [](kt8::gfx::Rect r) { return kt8::gfx::Point{r.x + r.width / 2, r.y + r.height / 2}; };
-    const auto& apps = springboard->apps();
+    const auto& apps = shell->apps();
     const auto notes =
         static_cast<std::size_t>(std::ranges::find(apps, "Notes", &kt8::device::InstalledApp::name) - apps.begin());
     ASSERT_LT(notes, apps.size());
@@ -430,16 +547,16 @@ TEST_F(DeviceProcessTest, TheHomeScreenAndTheSwitcherFollowAFinger) {
     for (const auto& app : apps) icons.push_back({app.name, std::nullopt});
     home.setApps(std::move(icons));
 
-    ASSERT_TRUE(succeeded(springboard->open("Keytint8Settings")));
-    springboard->home();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Keytint8Settings")));
+    shell->home();
     tapAt(centreOf(*home.iconFrame(notes)));
-    ASSERT_TRUE(springboard->frontApp());
-    EXPECT_EQ(springboard->frontApp()->app().name, "Notes");
-    const pid_t notesPid = springboard->frontApp()->pid();
-    springboard->home();
+    ASSERT_TRUE(shell->frontApp());
+    EXPECT_EQ(shell->frontApp()->app().name, "Notes");
+    const pid_t notesPid = shell->frontApp()->pid();
+    shell->home();
     tapAt(centreOf(*home.iconFrame(notes)));
-    ASSERT_TRUE(springboard->frontApp());
-    EXPECT_EQ(springboard->frontApp()->pid(), notesPid) << "brought back, not started again";
+    ASSERT_TRUE(shell->frontApp());
+    EXPECT_EQ(shell->frontApp()->pid(), notesPid) << "brought back, not started again";
 
     // The switcher's cards, most recently in front first: Notes, then the settings app.
     const auto cardsOf = [](std::vector<std::string> names) {
@@ -449,20 +566,20 @@ TEST_F(DeviceProcessTest, TheHomeScreenAndTheSwitcherFollowAFinger) {
     };
     kt8::device::AppSwitcher switcher({320, 568}, 2);
     switcher.setCards(cardsOf({"Notes", "Keytint8Settings"}));
-    springboard->showSwitcher();
-    EXPECT_EQ(springboard->showing(), Showing::Switcher);
-    const pid_t settingsPid = springboard->runningApps()[1]->pid();
+    shell->showSwitcher();
+    EXPECT_EQ(shell->showing(), Showing::Switcher);
+    const pid_t settingsPid = shell->runningApps()[1]->pid();
     tapAt(centreOf(*switcher.closeBadgeFrame(1)));
-    EXPECT_TRUE(pumpUntil(*springboard, [&] { return gone(settingsPid); }));
-    ASSERT_EQ(springboard->runningApps().size(), 1u);
-    EXPECT_EQ(springboard->showing(), Showing::Switcher);
+    EXPECT_TRUE(pumpUntil(*shell, [&] { return gone(settingsPid); }));
+    ASSERT_EQ(shell->runningApps().size(), 1u);
+    EXPECT_EQ(shell->showing(), Showing::Switcher);
 
     switcher.setCards(cardsOf({"Notes"}));
     tapAt(centreOf(*switcher.cardFrame(0)));
-    ASSERT_TRUE(springboard->frontApp());
-    EXPECT_EQ(springboard->frontApp()->pid(), notesPid);
+    ASSERT_TRUE(shell->frontApp());
+    EXPECT_EQ(shell->frontApp()->pid(), notesPid);
 
-    springboard->showSwitcher();
+    shell->showSwitcher();
     tapAt({2, 560});
-    EXPECT_EQ(springboard->showing(), Showing::Home);
+    EXPECT_EQ(shell->showing(), Showing::Home);
 }

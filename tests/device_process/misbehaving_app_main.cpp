@@ -6,6 +6,8 @@
 //   busy-on-tap      reads nothing for two seconds when its screen is tapped, then carries on
 //   garbage-on-tap   sends the device packets that mean nothing or lie, then carries on
 //   wrong-version    greets the device with a protocol version it does not speak
+//   sleepy           sleeps five seconds in its launch and five in each tap, and says in the
+//                    device's log when it wakes ("sleepy woke from its launch", "... a tap")
 // A tap that the app survives turns its screen from grey to green.
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NSLog.h"
 #include "platform/wire/Channel.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
@@ -77,6 +80,12 @@ void sendGarbage() {
     }
 }
 
+// Sleeps through what it was asked to do, so that the device has to go on without it.
+void sleepThrough(const std::string& what) {
+    ::sleep(5);
+    kt8::writeSystemLogLine("sleepy woke from " + what);
+}
+
 // Before the app's own channel greets the device, a greeting from another version of the protocol.
 void greetWithTheWrongVersion() { sendMessage(kt8::wire::toDevice::Hello{kt8::wire::kVersion + 1}); }
 
@@ -86,6 +95,7 @@ public:
     BOOL application(UIApplication*, NSDictionary*) override {
         const std::string how = misbehaviour();
         if (how == "crash-at-launch") dieOf(SIGABRT);
+        if (how == "sleepy") sleepThrough("its launch");
         window_ = adopt(UIWindow::alloc());
         window_->initWithFrame(UIScreen::mainScreen()->bounds());
         kt8::test::TestControl* page = kt8::test::TestControl::alloc();
@@ -97,6 +107,7 @@ public:
             if (how == "hang-on-tap")
                 while (true) ::pause();
             if (how == "busy-on-tap") ::sleep(2);
+            if (how == "sleepy") sleepThrough("a tap");
             if (how == "garbage-on-tap") sendGarbage();
             page->setBackgroundColor(UIColor::colorWithRed(0, 1, 0, 1));
         };

@@ -106,7 +106,7 @@ TEST(ScriptFrontEnd, TheDevicesCommandsActAroundTheRunningApp) {
               0)
         << output;
     ASSERT_EQ(
-        device.play("tap \"Second\"\nhome\nscreenshot home.png\nopen \"FrontEndTest\"\nscreenshot back.png\n"
+        device.play("tap \"Second\"\nidle 0.2\nhome\nscreenshot home.png\nopen \"FrontEndTest\"\nscreenshot back.png\n"
                     "turn landscape\nscreenshot turned.png\nturn portrait\nquit \"FrontEndTest\"\nscreenshot quit.png\n"
                     "open \"FrontEndTest\"\nscreenshot fresh.png\n",
                     &output),

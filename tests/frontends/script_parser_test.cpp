@@ -57,6 +57,8 @@ std::string describe(const Action& action) {
         out << "quit [" << q->app << "]";
     else if (const auto* t = std::get_if<Turn>(&action))
         out << "turn " << (t->to == Orientation::Landscape ? "landscape" : "portrait");
+    else if (const auto* u = std::get_if<Idle>(&action))
+        out << "idle " << u->seconds;
     return out.str();
 }
 
@@ -102,6 +104,9 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {R"(quit "Keytint8Settings")", "quit [Keytint8Settings]"},
         {"turn portrait", "turn portrait"},
         {"turn landscape  # on its side", "turn landscape"},
+        {"idle 2", "idle 2"},
+        {"idle 0.25", "idle 0.25"},
+        {"idle 0", "idle 0"},
     };
     for (const GoodLine& c : cases) {
         const Parsed parsed = parse(c.line);
@@ -171,6 +176,11 @@ TEST(ScriptParser, RefusesBadLinesWithAReason) {
         {"turn sideways", "expected portrait or landscape, not `sideways`"},
         {R"(turn "landscape")", "expected portrait or landscape"},
         {"turn landscape left", "unexpected `left`"},
+        {"idle", "expected the seconds"},
+        {"idle soon", "not `soon`"},
+        {"idle -1", "within 0..3600"},
+        {"idle 3601", "within 0..3600"},
+        {"idle 1 2", "unexpected `2`"},
     };
     for (const BadLine& c : cases) {
         const Parsed parsed = parse(c.line);
@@ -204,11 +214,12 @@ TEST(ScriptParser, AnEmptyScriptHasNoCommands) {
 }
 
 TEST(ScriptParser, OnlyCommandsForTheDeviceAreDeviceActions) {
-    const Parsed parsed = parse("home\nopen \"Notes\"\nquit \"Notes\"\nturn landscape\ntap 1,2\ntype \"a\"\nwait\n");
+    const Parsed parsed =
+        parse("home\nopen \"Notes\"\nquit \"Notes\"\nturn landscape\nidle 1\ntap 1,2\ntype \"a\"\nwait\n");
     ASSERT_FALSE(parsed.failure);
     std::vector<bool> device;
     for (const Command& command : parsed.commands) device.push_back(isDeviceAction(command.action));
-    EXPECT_EQ(device, (std::vector<bool>{true, true, true, true, false, false, false}));
+    EXPECT_EQ(device, (std::vector<bool>{true, true, true, true, true, false, false, false}));
 }
 
 TEST(ScriptParser, BinaryNoiseIsRefusedNotTrusted) {

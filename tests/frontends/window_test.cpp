@@ -15,12 +15,15 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
+#include "platform/device/AppSwitcher.h"
 #include "platform/device/HomeScreen.h"
 #include "platform/deviceimage/InstalledApps.h"
 #include "platform/device/StatusBar.h"
+#include "platform/foundation/SystemLog.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/system/Script.h"
 #include "tests/frontends/FrontEndDevice.h"
@@ -40,7 +43,7 @@ using kt8::test::differingPixels;
 constexpr auto kPatience = 20s;
 constexpr double kScale = 2;  // the phone's pixels per point
 constexpr int kHomeStripPixels = static_cast<int>(64 * kScale);
-// The home screen's status bar shows the time, which may move on between two runs.
+// The device's status bar shows the time, which may move on between two runs.
 constexpr int kBelowStatusBar = static_cast<int>(kt8::device::kStatusBarHeight * kScale);
 
 bool onPath(const std::string& program) { return kt8::test::runProgram({"sh", "-c", "command -v " + program}) == 0; }
@@ -174,9 +177,16 @@ protected:
         window = std::stoul(found);
     }
 
+    // Waits until what the window shows makes `looks` say yes; false when it never does.
+    bool waitToLook(const std::function<bool(const kt8::gfx::Bitmap&)>& looks) {
+        for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(50ms))
+            if (auto shown = capture(display, window); shown && looks(*shown)) return true;
+        return false;
+    }
     // Waits for the window to show `expected` at its top left, from row `firstRow` down; answers
     // the last difference seen.
-    long waitToShow(const kt8::gfx::Bitmap& expected, int firstRow = 0) {
+    long waitToShow(const kt8::gfx::Bitmap& expected, int firstRow) {
         long difference = -2;
         for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;
              std::this_thread::sleep_for(50ms)) {
@@ -239,11 +249,11 @@ TEST_F(DeviceWindowTest, ShowsTheScreenFollowsAClickAndTheWheelAndClosesCleanly)
     openWindow({"--open", kt8::test::kFrontEndTestApp});
     EXPECT_EQ(waitForSize(640, 1136 + kHomeStripPixels), std::make_pair(640, 1136 + kHomeStripPixels))
         << "the window did not open at device pixels with the Home strip below";
-    EXPECT_EQ(waitToShow(before), 0) << "the window never showed the screen the headless run drew";
+    EXPECT_EQ(waitToShow(before, kBelowStatusBar), 0) << "the window never showed the screen the headless run drew";
 
     // The second tab's centre.
     click({240, 543.5});
-    EXPECT_EQ(waitToShow(after), 0) << "the window did not follow the click on the second tab";
+    EXPECT_EQ(waitToShow(after, kBelowStatusBar), 0) << "the window did not follow the click on the second tab";
 
     // Ten steps down over the scroll view at 275,280 points are more than its content holds.
     std::string output;
@@ -252,7 +262,7 @@ TEST_F(DeviceWindowTest, ShowsTheScreenFollowsAClickAndTheWheelAndClosesCleanly)
                                     &output),
               0)
         << output;
-    EXPECT_EQ(waitToShow(scrolled), 0) << "the window did not scroll under the wheel";
+    EXPECT_EQ(waitToShow(scrolled, kBelowStatusBar), 0) << "the window did not scroll under the wheel";
 
     closeAndExpectStatusZero();
 }
@@ -288,7 +298,7 @@ TEST_F(DeviceWindowTest, HomeOpensNotesByItsIconTypesWithTheMouseAndTurns) {
     ASSERT_TRUE(icon);
 
     openWindow({});
-    ASSERT_EQ(waitToShow(settings), 0) << "the window did not open on the settings app";
+    ASSERT_EQ(waitToShow(settings, kBelowStatusBar), 0) << "the window did not open on the settings app";
     press("ctrl+shift+h");
     EXPECT_EQ(waitToShow(home, kBelowStatusBar), 0) << "Ctrl+Shift+H did not show the home screen";
     // Each click once the screen shows what it is meant for, as a person looks before clicking.
@@ -298,14 +308,15 @@ TEST_F(DeviceWindowTest, HomeOpensNotesByItsIconTypesWithTheMouseAndTurns) {
                                                              {centre(*i), "typed.png"}};
     for (const auto& [point, outcome] : steps) {
         click(point);
-        ASSERT_EQ(waitToShow(screenshot(outcome)), 0)
+        ASSERT_EQ(waitToShow(screenshot(outcome), kBelowStatusBar), 0)
             << "after a click at " << point.x << "," << point.y << " the window did not show " << outcome;
     }
 
     press("ctrl+Right");
     EXPECT_EQ(waitForSize(1136, 640 + kHomeStripPixels), std::make_pair(1136, 640 + kHomeStripPixels))
         << "the turned window did not take the landscape screen's shape at the same zoom";
-    EXPECT_EQ(waitToShow(turned), 0) << "the turned window did not show what the turned device shows headless";
+    EXPECT_EQ(waitToShow(turned, kBelowStatusBar), 0)
+        << "the turned window did not show what the turned device shows headless";
 
     closeAndExpectStatusZero();
 }
@@ -331,6 +342,108 @@ TEST_F(DeviceWindowTest, FastTypingArrivesExactlyAndInOrder) {
               0)
         << output;
     EXPECT_EQ(waitToShow(typed, kBelowStatusBar), 0) << "the window does not show the text typed, in order";
+
+    closeAndExpectStatusZero();
+}
+
+// How often the process's main thread has gone to sleep and been woken since it started.
+long wakeUpsOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+// The misbehaving app of the device's process tests, as "Sleepy": it sleeps five seconds in its
+// launch and in each tap, and says in the device's log when it wakes.
+void installSleepyApp(const kt8::test::TestDevice& device) {
+    fs::create_directories(device.hostPath("/Applications/sleepy.app"));
+    device.writeFile("/Applications/sleepy.app/Info.plist",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                     "<key>CFBundleDisplayName</key><string>Sleepy</string>\n"
+                     "<key>CFBundleExecutable</key><string>kt8-misbehaving-app</string>\n"
+                     "<key>CFBundleIdentifier</key><string>org.keytint8.test.sleepy</string>\n</dict>\n</plist>\n");
+}
+
+// The app's frame in a capture of the window, for an app whose top rows are as those below the
+// device's status bar: without the Home strip, and with the bar's rows as the app drew them.
+kt8::gfx::Bitmap appFrameOf(const kt8::gfx::Bitmap& window, int width, int height) {
+    auto frame = kt8::gfx::Bitmap::create(width, height);
+    for (int y = 0; frame && y < height; ++y)
+        for (int x = 0; x < width; ++x) frame->setPixel(x, y, window.pixel(x, std::max(y, kBelowStatusBar)));
+    return std::move(*frame);
+}
+
+// Whatever the app in front is doing, the window's own answers do not wait for it: each screen
+// below is seen while the app is still asleep, which the app's log line on waking would betray.
+TEST_F(DeviceWindowTest, HomeAndTheSwitcherShowAtOnceWhileTheAppInFrontSleeps) {
+    installSleepyApp(device.device());
+    playHeadless({"--open", ""}, "screenshot home.png\n");
+    const kt8::gfx::Bitmap home = screenshot("home.png");
+    const auto woke = [&](const std::string& from) {
+        return device.device().readFile(kt8::kSystemLogPath).find("sleepy woke from " + from) != std::string::npos;
+    };
+    const auto switcherWith = [](std::optional<kt8::gfx::Bitmap> snapshot) {
+        kt8::device::AppSwitcher switcher({320, 568}, kScale);
+        std::vector<kt8::device::SwitcherCard> cards;
+        cards.push_back({"Sleepy", std::nullopt, std::move(snapshot)});
+        switcher.setCards(std::move(cards));
+        return switcher;
+    };
+    constexpr kt8::gfx::RGBA8 kWhite{255, 255, 255, 255};
+    const auto isGrey = [](kt8::gfx::RGBA8 p) { return p.r == p.g && p.g == p.b && p.r >= 126 && p.r <= 129; };
+
+    openWindow({"--open", "Sleepy"});
+    // The launch image: a plain screen with the app's icon in its middle (above the icon's letter).
+    EXPECT_TRUE(waitToLook([&](const kt8::gfx::Bitmap& shown) {
+        return shown.pixel(20, 200) == kWhite && shown.pixel(320, 520) != kWhite;
+    })) << "the launch image did not show";
+    EXPECT_FALSE(woke("its launch")) << "the launch image waited for the app's first frame";
+    press("ctrl+shift+h");
+    EXPECT_EQ(waitToShow(home, kBelowStatusBar), 0) << "Home did not show the home screen";
+    EXPECT_FALSE(woke("its launch")) << "Home waited for the launching app";
+    press("ctrl+shift+a");
+    EXPECT_EQ(waitToShow(*switcherWith(std::nullopt).draw(), kBelowStatusBar), 0) << "the switcher did not show";
+    EXPECT_FALSE(woke("its launch")) << "the switcher waited for the launching app";
+
+    // Back in the app once it has woken, a tap puts it to sleep again.
+    ASSERT_TRUE(waitToLook([&](const kt8::gfx::Bitmap&) { return woke("its launch"); }));
+    const auto card = switcherWith(std::nullopt).cardFrame(0);
+    ASSERT_TRUE(card);
+    click({card->x + card->width / 2, card->y + card->height / 2});
+    std::optional<kt8::gfx::Bitmap> appScreen;
+    ASSERT_TRUE(waitToLook([&](const kt8::gfx::Bitmap& shown) {
+        if (!isGrey(shown.pixel(320, 568)) || !isGrey(shown.pixel(20, 1000))) return false;
+        appScreen = appFrameOf(shown, 640, 1136);
+        return true;
+    })) << "the switcher's card did not bring the app back";
+    click({160, 284});
+    press("ctrl+shift+h");
+    EXPECT_EQ(waitToShow(home, kBelowStatusBar), 0) << "Home did not show the home screen";
+    EXPECT_FALSE(woke("a tap")) << "Home waited for the app busy with a tap";
+    press("ctrl+shift+a");
+    EXPECT_EQ(waitToShow(*switcherWith(std::move(appScreen)).draw(), kBelowStatusBar), 0)
+        << "the switcher did not show";
+    EXPECT_FALSE(woke("a tap")) << "the switcher waited for the app busy with a tap";
+
+    closeAndExpectStatusZero();
+}
+
+// At rest the window's loop sleeps: with Notes in front and its keyboard up, nothing wakes the
+// device's main thread over a stretch without input (but the clock's minute, kept out of it).
+TEST_F(DeviceWindowTest, AtRestWithTheKeyboardUpTheLoopSleeps) {
+    playHeadless({"--open", "Notes"}, "tap \"note text\"\nscreenshot ready.png\n");
+    const kt8::gfx::Bitmap ready = screenshot("ready.png");
+    openWindow({"--open", "Notes"});
+    click({160, 200});
+    ASSERT_EQ(waitToShow(ready, kBelowStatusBar), 0) << "the keyboard did not come up";
+    // The last answers and frames come in; then a stretch that the clock's minute does not cross.
+    std::this_thread::sleep_for(1s);
+    while (std::chrono::system_clock::now().time_since_epoch() % 1min > 55s) std::this_thread::sleep_for(100ms);
+    const long before = wakeUpsOf(pid);
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(wakeUpsOf(pid), before) << "the device's loop woke without input";
 
     closeAndExpectStatusZero();
 }
