@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/png_codec.h"
@@ -272,17 +273,16 @@ void Springboard::ended(AppProcess* process) {
 }
 
 const gfx::Bitmap* Springboard::screen() {
-    const auto copyOf = [](const std::optional<gfx::Bitmap>& bitmap) {
-        return bitmap ? std::optional(bitmap->copy()) : std::nullopt;
-    };
-    if (AppProcess* front = frontApp(); front && front->lastFrame()) return &*front->lastFrame();
+    const auto copyOf = [](const gfx::Bitmap* bitmap) { return bitmap ? std::optional(bitmap->copy()) : std::nullopt; };
+    if (AppProcess* front = frontApp(); front && front->lastFrame()) return front->lastFrame();
     if (showing_ == Showing::Switcher) {
         AppSwitcher switcher(screenPoints(), scale());
         std::vector<SwitcherCard> cards;
         for (const auto& process : running_) {
             const auto app = std::ranges::find(setup_.apps, process->app().name, &InstalledApp::name);
             const std::size_t index = static_cast<std::size_t>(app - setup_.apps.begin());
-            cards.push_back({process->app().name, index < icons_.size() ? copyOf(icons_[index]) : std::nullopt,
+            cards.push_back({process->app().name,
+                             index < icons_.size() && icons_[index] ? copyOf(&*icons_[index]) : std::nullopt,
                              copyOf(process->lastFrame())});
         }
         switcher.setCards(std::move(cards));
@@ -291,6 +291,14 @@ const gfx::Bitmap* Springboard::screen() {
         drawnScreen_ = home_->draw();
     }
     return drawnScreen_ ? &*drawnScreen_ : nullptr;
+}
+
+std::optional<gfx::Damage> Springboard::screenChanges(ScreenMark& shown) const {
+    const AppProcess* front = frontApp();
+    const ScreenMark now = front && front->lastFrame() ? ScreenMark{front->pid(), front->framesShown()} : ScreenMark{};
+    const ScreenMark before = std::exchange(shown, now);
+    if (now.app == 0 || now.app != before.app) return std::nullopt;
+    return front->changesSince(before.frames);
 }
 
 }  // namespace kt8::device

@@ -83,6 +83,15 @@ public:
     // every frame. The home screen and the switcher are drawn afresh. Null when nothing can be
     // drawn; valid until the next call or the next message read from an app.
     const gfx::Bitmap* screen();
+    // Which app frame the screen showed when a viewer last took it, so that the viewer can ask
+    // what changed since: no app (pid 0) when the device drew the screen itself.
+    struct ScreenMark {
+        pid_t app = 0;
+        std::uint32_t frames = 0;
+    };
+    // Where screen() now differs from what it was at `shown`, which is moved on to now; nothing
+    // (all of it) unless both are frames of the same app.
+    std::optional<gfx::Damage> screenChanges(ScreenMark& shown) const;
     // Changes with every new frame or view; the window redraws when it differs.
     std::uint64_t generation() const { return generation_; }
 
