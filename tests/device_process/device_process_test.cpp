@@ -367,6 +367,11 @@ TEST_F(DeviceProcessTest, FramesAlternateBetweenTheSurfacesAndCarryOnlyWhatChang
         })) << "the square is not among what changed";
         EXPECT_LT(changed->area(), 640u * 1136u / 100) << "more than the square and the button was sent as changed";
     }
+    // Nothing changed since, so nothing is drawn or sent.
+    const std::uint32_t settled = app->framesShown();
+    ASSERT_TRUE(succeeded(springboard->command("wait")));
+    ASSERT_TRUE(succeeded(springboard->command("wait")));
+    EXPECT_EQ(app->framesShown(), settled);
     EXPECT_NE(surfaces[0], surfaces[1]);
     EXPECT_EQ(surfaces[0], surfaces[2]);
     EXPECT_EQ(surfaces[1], surfaces[3]);
