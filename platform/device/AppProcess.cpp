@@ -145,15 +145,15 @@ void AppProcess::takeFrame(const wire::toDevice::Frame& frame) {
     (void)send(wire::toApp::FrameShown{frame.serial});
 }
 
-std::optional<gfx::Damage> AppProcess::changesSince(std::uint32_t frames) const {
-    if (!lastFrame_ || frames == 0 || frames > framesShown_ || framesShown_ - frames >= kRememberedFrames)
-        return std::nullopt;
-    gfx::Damage damage(lastFrame_->width(), lastFrame_->height());
-    // Frame `frames` itself must have been of this size too, or nothing drawn since is known.
-    for (std::uint32_t n = frames; n <= framesShown_; ++n) {
+std::optional<gfx::Damage> AppProcess::changesBetween(std::uint32_t from, std::uint32_t to) const {
+    if (from == 0 || from > to || to > framesShown_ || framesShown_ - from >= kRememberedFrames) return std::nullopt;
+    const FrameChange& last = changes_[to % kRememberedFrames];
+    gfx::Damage damage(last.width, last.height);
+    // Frame `from` itself must have been of this size too, or nothing drawn since is known.
+    for (std::uint32_t n = from; n <= to; ++n) {
         const FrameChange& change = changes_[n % kRememberedFrames];
-        if (change.width != lastFrame_->width() || change.height != lastFrame_->height()) return std::nullopt;
-        if (n == frames) continue;
+        if (change.width != last.width || change.height != last.height) return std::nullopt;
+        if (n == from) continue;
         for (const wire::PixelArea& a : change.damage)
             damage.add({double(a.x), double(a.y), double(a.width), double(a.height)});
     }

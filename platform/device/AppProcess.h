@@ -61,10 +61,11 @@ public:
     // its next frame, so the pixels stay as they are until the next call of `readMessages`.
     const gfx::Bitmap* lastFrame() const { return lastFrame_ ? &*lastFrame_ : nullptr; }
     std::uint32_t framesShown() const { return framesShown_; }
-    // Where the last frame differs from the one `frames` frames in: the damage of the frames
-    // shown since. Nothing (all of it may differ) when one of them changed the frame's size or
-    // they are more than are remembered.
-    std::optional<gfx::Damage> changesSince(std::uint32_t frames) const;
+    // Where frame `to` differs from frame `from` (counted as framesShown counts them): the damage
+    // of the frames in between and of `to`. Nothing (all of it may differ) when one of them changed
+    // the frame's size or they are more than are remembered.
+    std::optional<gfx::Damage> changesBetween(std::uint32_t from, std::uint32_t to) const;
+    std::optional<gfx::Damage> changesSince(std::uint32_t frames) const { return changesBetween(frames, framesShown_); }
 
     // Closes the app's socket, which ends its run loop, and waits up to `patience` for it to
     // exit before killing it.

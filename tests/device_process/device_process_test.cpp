@@ -383,6 +383,14 @@ TEST_F(DeviceProcessTest, FramesAlternateBetweenTheSurfacesAndCarryOnlyWhatChang
     EXPECT_LT(across->area(), 640u * 1136u / 10);
     EXPECT_FALSE(app->changesSince(0));
     EXPECT_FALSE(app->changesSince(now + 1));
+    EXPECT_FALSE(app->changesBetween(now - 1, now - 2));
+    const auto third = app->changesBetween(now - 2, now - 1);
+    ASSERT_TRUE(third);
+    const auto [x2, y2] = markCentre(2);
+    EXPECT_TRUE(std::ranges::any_of(third->rects(), [x2, y2](const kt8::gfx::PixelRect& r) {
+        return r.x <= x2 && r.y <= y2 && r.x + r.width > x2 && r.y + r.height > y2;
+    })) << "the third tap's frame did not change the third square";
+    EXPECT_LT(third->area(), across->area());
     ASSERT_TRUE(app->changesSince(now));
     EXPECT_TRUE(app->changesSince(now)->empty());
 }
