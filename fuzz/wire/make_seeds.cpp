@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     const std::vector<ToDevice> toDevices = {
         toDevice::Hello{kVersion},
         toDevice::FrameBuffer{640, 1136},
-        toDevice::Frame{1, 640, 1136, 2560},
+        toDevice::Frame{1, 0, 640, 1136, 2560, {{0, 0, 640, 1136}}},
+        toDevice::Frame{2, 1, 640, 1136, 2560, {{10, 1100, 60, 36}, {600, 40, 40, 40}}},
+        toDevice::Frame{3, 0, 1136, 640, 4544, std::vector<PixelArea>(kMaxDamageRects, PixelArea{1135, 639, 1, 1})},
         toDevice::CommandDone{2, true, ""},
         toDevice::CommandDone{3, false, "no element titled \"Save\""},
         toDevice::Pong{4},

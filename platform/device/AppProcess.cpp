@@ -85,7 +85,7 @@ Result<std::unique_ptr<AppProcess>> AppProcess::start(const InstalledApp& app, c
 
 AppProcess::~AppProcess() {
     if (state_ == State::Running) kill("the device let it go");
-    if (buffer_) ::munmap(const_cast<std::uint8_t*>(buffer_), bufferBytes_);
+    if (buffer_) ::munmap(buffer_, bufferBytes_);
 }
 
 Result<void> AppProcess::send(const wire::ToApp& message) {
@@ -114,33 +114,50 @@ void AppProcess::takeFrameBuffer(const wire::toDevice::FrameBuffer& buffer, wire
     if (bufferFd_) return;
     struct stat info;
     if (::fstat(descriptor.get(), &info) != 0 || info.st_size <= 0) return;
-    // A buffer that cannot hold the screen it was made for is not what this app says it is.
+    // A buffer that cannot hold the surfaces of the screen it was made for is not what this app
+    // says it is.
     const auto bytes = static_cast<std::size_t>(info.st_size);
-    if (!wire::frameBytes(buffer.width, buffer.height, buffer.width * 4, bytes)) return;
+    const auto surface = wire::frameBytes(buffer.width, buffer.height, buffer.width * 4, bytes);
+    if (!surface || *surface > bytes / wire::toDevice::FrameBuffer::kSurfaces) return;
     // Were the app to shrink its buffer later, reading the lost end would kill the device with a
     // bus error; a buffer that cannot be sealed against shrinking is not taken.
     if (::fcntl(descriptor.get(), F_ADD_SEALS, F_SEAL_SHRINK) != 0) return;
-    void* mapped = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, descriptor.get(), 0);
+    const std::size_t mappedBytes = *surface * wire::toDevice::FrameBuffer::kSurfaces;
+    void* mapped = ::mmap(nullptr, mappedBytes, PROT_READ, MAP_SHARED, descriptor.get(), 0);
     if (mapped == MAP_FAILED) return;
     bufferFd_ = std::move(descriptor);
-    buffer_ = static_cast<const std::uint8_t*>(mapped);
-    bufferBytes_ = bytes;
+    buffer_ = static_cast<std::uint8_t*>(mapped);
+    bufferBytes_ = mappedBytes;
+    surfaceBytes_ = *surface;
 }
 
+// The frame is taken where it lies: the surface it names becomes the one shown.
 void AppProcess::takeFrame(const wire::toDevice::Frame& frame) {
-    if (wire::frameBytes(frame.width, frame.height, frame.stride, buffer_ ? bufferBytes_ : 0)) {
-        const auto width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
-        if (!lastFrame_ || lastFrame_->width() != width || lastFrame_->height() != height)
-            lastFrame_ = gfx::Bitmap::create(width, height);
-        if (lastFrame_) {
-            const std::size_t row = std::size_t{frame.width} * 4;
-            for (std::size_t y = 0; y < frame.height; ++y)
-                std::memcpy(lastFrame_->data() + y * static_cast<std::size_t>(lastFrame_->stride()),
-                            buffer_ + y * frame.stride, row);
+    if (buffer_ && frame.surface < wire::toDevice::FrameBuffer::kSurfaces &&
+        wire::frameBytes(frame.width, frame.height, frame.stride, surfaceBytes_)) {
+        if (auto view =
+                gfx::Bitmap::over(buffer_ + frame.surface * surfaceBytes_, frame.width, frame.height, frame.stride)) {
+            lastFrame_ = std::move(view);
             ++framesShown_;
+            changes_[framesShown_ % kRememberedFrames] = {lastFrame_->width(), lastFrame_->height(), frame.damage};
         }
     }
     (void)send(wire::toApp::FrameShown{frame.serial});
+}
+
+std::optional<gfx::Damage> AppProcess::changesBetween(std::uint32_t from, std::uint32_t to) const {
+    if (from == 0 || from > to || to > framesShown_ || framesShown_ - from >= kRememberedFrames) return std::nullopt;
+    const FrameChange& last = changes_[to % kRememberedFrames];
+    gfx::Damage damage(last.width, last.height);
+    // Frame `from` itself must have been of this size too, or nothing drawn since is known.
+    for (std::uint32_t n = from; n <= to; ++n) {
+        const FrameChange& change = changes_[n % kRememberedFrames];
+        if (change.width != last.width || change.height != last.height) return std::nullopt;
+        if (n == from) continue;
+        for (const wire::PixelArea& a : change.damage)
+            damage.add({double(a.x), double(a.y), double(a.width), double(a.height)});
+    }
+    return damage;
 }
 
 void AppProcess::noteChannelEnd() {

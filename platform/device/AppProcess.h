@@ -1,6 +1,7 @@
 #pragma once
 // One app running in a process of its own, as the device sees it: the program it started, the
-// socket to it, the frame buffer the app shares, and the last frame it showed.
+// socket to it, and the frame buffer the app shares, whose surface that holds the last frame the
+// device shows as it is, without copying it.
 //
 // The device never trusts an app: a frame that does not fit the shared buffer is not read, a
 // message of the wrong shape is dropped, an app that speaks another version of the protocol or
@@ -8,15 +9,18 @@
 // and the device goes on.
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/deviceimage/InstalledApps.h"
 #include "platform/foundation/Result.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/damage.h"
 #include "platform/wire/Channel.h"
 
 namespace kt8::device {
@@ -52,9 +56,16 @@ public:
     // Sends what waited, then reads what the app sent without waiting; frames are taken (and
     // answered) here, command answers and pongs go to `onMessage`. Notices the app's end.
     void readMessages(const std::function<void(const wire::ToDevice&)>& onMessage);
-    // The app's last frame, and how many frames it has shown.
-    const std::optional<gfx::Bitmap>& lastFrame() const { return lastFrame_; }
+    // The app's last frame, read where the app drew it (null before its first), and how many
+    // frames it has shown. The app draws only into its other surface until the device has taken
+    // its next frame, so the pixels stay as they are until the next call of `readMessages`.
+    const gfx::Bitmap* lastFrame() const { return lastFrame_ ? &*lastFrame_ : nullptr; }
     std::uint32_t framesShown() const { return framesShown_; }
+    // Where frame `to` differs from frame `from` (counted as framesShown counts them): the damage
+    // of the frames in between and of `to`. Nothing (all of it may differ) when one of them changed
+    // the frame's size or they are more than are remembered.
+    std::optional<gfx::Damage> changesBetween(std::uint32_t from, std::uint32_t to) const;
+    std::optional<gfx::Damage> changesSince(std::uint32_t frames) const { return changesBetween(frames, framesShown_); }
 
     // Closes the app's socket, which ends its run loop, and waits up to `patience` for it to
     // exit before killing it.
@@ -78,11 +89,24 @@ private:
     wire::DeviceChannel channel_;
     State state_ = State::Running;
     std::string endReason_;
+    // The frames whose damage is remembered, enough for the frames an app shows between two
+    // uploads of a window.
+    static constexpr std::uint32_t kRememberedFrames = 8;
+    struct FrameChange {
+        int width = 0;
+        int height = 0;
+        std::vector<wire::PixelArea> damage;
+    };
+
     wire::Descriptor bufferFd_;
-    const std::uint8_t* buffer_ = nullptr;
+    std::uint8_t* buffer_ = nullptr;  // mapped for reading only
     std::size_t bufferBytes_ = 0;
+    std::size_t surfaceBytes_ = 0;
+    // A view of the surface that holds the last frame; the mapping is read-only, so it is only
+    // ever handed out const.
     std::optional<gfx::Bitmap> lastFrame_;
     std::uint32_t framesShown_ = 0;
+    std::array<FrameChange, kRememberedFrames> changes_;  // frame n's at n % kRememberedFrames
 };
 
 }  // namespace kt8::device

@@ -70,7 +70,8 @@ private:
     void trackpadEnded();
     void moveTrackpadFingers(wire::TouchPhase phase);
     void fitToScreen();
-    void show(const gfx::Bitmap& frame);
+    // Uploads `frame`, only where `changed` says when it says anything and the texture is kept.
+    void show(const gfx::Bitmap& frame, const std::optional<gfx::Damage>& changed);
     void present();
     void drawHomeButton();
     void drawFinger(gfx::Point point);
@@ -170,7 +171,7 @@ void DeviceWindow::loop() {
         shell_.pump();
         waker_.resume(shell_.supervisor().sockets());
         if (composer_.changed() || std::exchange(textureLost_, false))
-            if (auto frame = composer_.screen()) show(*frame);
+            if (auto frame = composer_.screen()) show(*frame, composer_.changes());
         if (std::exchange(needsPresent_, false)) present();
     }
 }
@@ -334,8 +335,9 @@ void DeviceWindow::moveTrackpadFingers(wire::TouchPhase phase) {
     needsPresent_ = true;
 }
 
-void DeviceWindow::show(const gfx::Bitmap& frame) {
-    if (!texture_ || textureWidth_ != frame.width() || textureHeight_ != frame.height()) {
+void DeviceWindow::show(const gfx::Bitmap& frame, const std::optional<gfx::Damage>& changed) {
+    const bool fresh = !texture_ || textureWidth_ != frame.width() || textureHeight_ != frame.height();
+    if (fresh) {
         if (texture_) SDL_DestroyTexture(texture_);
         // cairo's ARGB32 is SDL's ARGB8888: both are native-endian 32-bit words.
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(),
@@ -347,7 +349,17 @@ void DeviceWindow::show(const gfx::Bitmap& frame) {
             return;
         }
     }
-    SDL_UpdateTexture(texture_, nullptr, frame.data(), frame.stride());
+    if (fresh || !changed) {
+        SDL_UpdateTexture(texture_, nullptr, frame.data(), frame.stride());
+    } else {
+        for (const gfx::PixelRect& r : changed->rects()) {
+            const SDL_Rect area{r.x, r.y, r.width, r.height};
+            SDL_UpdateTexture(texture_, &area,
+                              frame.data() + static_cast<std::size_t>(r.y) * static_cast<std::size_t>(frame.stride()) +
+                                  static_cast<std::size_t>(r.x) * 4,
+                              frame.stride());
+        }
+    }
     needsPresent_ = true;
 }
 

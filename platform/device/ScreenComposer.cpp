@@ -1,6 +1,8 @@
 #include "platform/device/ScreenComposer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "platform/device/ScreenParts.h"
 #include "platform/device/StatusBar.h"
@@ -23,22 +25,59 @@ ScreenComposer::State ScreenComposer::current() const {
 const gfx::Bitmap* ScreenComposer::screen() {
     drawnFor_ = current();
     const std::string& clock = std::get<std::string>(*drawnFor_);
+    const AppProcess* front = shell_.frontApp();
+    if (front && front->lastFrame() && shell_.showing() != Showing::Switcher) {
+        composeFrameOf(*front, clock);
+        return drawn_ ? &*drawn_ : nullptr;
+    }
+    changes_.reset();
+    drawnApp_ = 0;
     if (shell_.showing() == Showing::Switcher) {
         AppSwitcher switcher(shell_.screenPoints(), shell_.scale());
         switcher.setCards(shell_.switcherCards(true));
         drawn_ = switcher.draw();
         return drawn_ ? &*drawn_ : nullptr;
     }
-    const AppProcess* front = shell_.frontApp();
-    if (front && front->lastFrame())
-        drawn_ = front->lastFrame()->copy();
-    else if (front)
+    if (front)
         drawn_ = launchImage(*front);
     else
         drawn_ = shell_.homeScreen().draw();
     if (!drawn_) return nullptr;
     drawStatusBarOver(*drawn_, clock);
     return &*drawn_;
+}
+
+void ScreenComposer::composeFrameOf(const AppProcess& front, const std::string& clock) {
+    const gfx::Bitmap& frame = *front.lastFrame();
+    std::optional<gfx::Damage> changed;
+    if (drawn_ && drawnApp_ == front.pid() && drawn_->width() == frame.width() && drawn_->height() == frame.height())
+        changed = front.changesSince(drawnFrames_);
+    drawnApp_ = front.pid();
+    drawnFrames_ = front.framesShown();
+    if (!changed) {
+        drawn_ = frame.copy();
+        drawnClock_ = clock;
+        changes_.reset();
+        if (drawn_) drawStatusBarOver(*drawn_, clock);
+        return;
+    }
+    // The bar is drawn over the app's pixels, so it is drawn again over fresh ones or not at all.
+    const gfx::PixelRect bar{0, 0, frame.width(),
+                             std::min(frame.height(), static_cast<int>(std::ceil(kStatusBarHeight * shell_.scale())))};
+    const bool barTouched =
+        std::ranges::any_of(changed->rects(), [&](const gfx::PixelRect& r) { return r.y < bar.height; });
+    const bool barAgain = barTouched || clock != drawnClock_;
+    if (barAgain) changed->add({0, 0, double(bar.width), double(bar.height)});
+    for (const gfx::PixelRect& r : changed->rects())
+        for (int y = r.y; y < r.y + r.height; ++y)
+            std::memcpy(drawn_->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(drawn_->stride()) +
+                            static_cast<std::size_t>(r.x) * 4,
+                        frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.stride()) +
+                            static_cast<std::size_t>(r.x) * 4,
+                        static_cast<std::size_t>(r.width) * 4);
+    if (barAgain) drawStatusBarOver(*drawn_, clock);
+    drawnClock_ = clock;
+    changes_ = std::move(changed);
 }
 
 void ScreenComposer::drawStatusBarOver(gfx::Bitmap& screen, const std::string& clock) const {

@@ -61,6 +61,16 @@ std::optional<Bitmap> Bitmap::createFilled(std::int64_t width, std::int64_t heig
     return filled ? std::optional<Bitmap>(std::move(bitmap)) : std::nullopt;
 }
 
+std::optional<Bitmap> Bitmap::over(std::uint8_t* pixels, std::int64_t width, std::int64_t height, std::int64_t stride) {
+    constexpr PixelFormat format = PixelFormat::ARGB32Premultiplied;
+    if (!pixels || !sizeIsAllowed(width, height) || stride < width * bytesPerPixel(format) || stride % 4 != 0 ||
+        stride > BitmapLimits::maxSide * bytesPerPixel(format) || reinterpret_cast<std::uintptr_t>(pixels) % 4 != 0) {
+        return std::nullopt;
+    }
+    return Bitmap(static_cast<int>(width), static_cast<int>(height), static_cast<int>(stride), format,
+                  viewWords(reinterpret_cast<std::uint32_t*>(pixels)));
+}
+
 Bitmap::Bitmap(int width, int height, int stride, PixelFormat format, Words words)
     : width_(width), height_(height), stride_(stride), format_(format), words_(std::move(words)) {}
 

@@ -36,6 +36,12 @@ public:
     static std::optional<Bitmap> createFilled(std::int64_t width, std::int64_t height,
                                               const std::function<bool(Bitmap&)>& fill);
     static bool sizeIsAllowed(std::int64_t width, std::int64_t height);
+    // A bitmap over `height` rows of `stride` bytes at `pixels`, which someone else owns: drawing
+    // into it draws there, and letting it go leaves the memory alone. The memory must outlive the
+    // bitmap, and memory that may only be read must only be read through a const bitmap. Nothing
+    // unless the size is allowed, `pixels` is word-aligned and rows are whole and word-aligned.
+    static std::optional<Bitmap> over(std::uint8_t* pixels, std::int64_t width, std::int64_t height,
+                                      std::int64_t stride);
 
     Bitmap(Bitmap&& other) noexcept;
     Bitmap& operator=(Bitmap&& other) noexcept;

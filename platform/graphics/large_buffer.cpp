@@ -147,7 +147,7 @@ LargeBuffer<T> allocate(std::size_t count, bool zeroed, Pages pages) {
 }  // namespace
 
 bool LargeBufferRelease::unmap(void* memory) const noexcept {
-    if (owner) return true;  // the owner's reference goes with this deleter
+    if (owner || unowned) return true;  // the owner's reference, if any, goes with this deleter
     if (mappedBytes == 0) return false;
     Recycler::shared().give(memory, mappedBytes);
     return true;

@@ -21,6 +21,8 @@ struct LargeBufferRelease {
     std::size_t mappedBytes = 0;
     // What keeps the memory alive when it belongs to someone else.
     std::shared_ptr<const void> owner;
+    // The memory belongs to someone else, who keeps it alive without being told.
+    bool unowned = false;
     void operator()(std::uint32_t* words) const noexcept {
         if (!unmap(words)) delete[] words;
     }
@@ -52,6 +54,10 @@ void fillWithPagesAhead(void* start, std::size_t bytes, const std::function<void
 // Memory inside a buffer that `owner` keeps alive, handed out as a buffer of its own.
 inline LargeBuffer<std::uint32_t> borrowWords(std::uint32_t* words, std::shared_ptr<const void> owner) {
     return LargeBuffer<std::uint32_t>(words, LargeBufferRelease{0, std::move(owner)});
+}
+// Memory that outlives the buffer by its owner's promise, handed out as a buffer that never frees it.
+inline LargeBuffer<std::uint32_t> viewWords(std::uint32_t* words) {
+    return LargeBuffer<std::uint32_t>(words, LargeBufferRelease{0, nullptr, true});
 }
 
 }  // namespace kt8::gfx

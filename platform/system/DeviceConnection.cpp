@@ -1,9 +1,11 @@
 // The "device" front end: an app started by the device. Touches, scrolls, turns and script lines
-// come in through the socket the device gave it; frames go out through one shared buffer. The
+// come in through the socket the device gave it; frames are drawn straight into the two surfaces
+// of a buffer shared with the device, and only their damage is named on the socket. The
 // app runs until the device closes its end, which is how the device quits an app.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -11,8 +13,10 @@
 #include <deque>
 #include <functional>
 #include <iostream>
+#include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/damage.h"
 #include "platform/keyboard/KeyboardTyping.h"
 #include "platform/system/LaunchEnvironment.h"
 #include "platform/system/ScriptPlayer.h"
@@ -28,32 +32,40 @@ namespace {
 namespace toApp = wire::toApp;
 namespace toDevice = wire::toDevice;
 
-// The shared buffer an app draws its frames into: big enough for the screen in either
-// orientation, made once.
-class FrameBuffer {
+// The shared buffer an app draws its frames into: two surfaces, each big enough for the screen in
+// either orientation, made once.
+class SharedSurfaces {
 public:
-    ~FrameBuffer() {
-        if (pixels_) ::munmap(pixels_, capacity_);
+    ~SharedSurfaces() {
+        if (pixels_) ::munmap(pixels_, surfaceBytes_ * kSurfaces);
         if (fd_ >= 0) ::close(fd_);
     }
-    bool make(std::size_t capacity) {
+    bool make(std::size_t surfaceBytes) {
         fd_ = ::memfd_create("kt8-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-        if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(capacity)) != 0) return false;
-        void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+        const std::size_t bytes = surfaceBytes * kSurfaces;
+        if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(bytes)) != 0) return false;
+        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
         if (mapped == MAP_FAILED) return false;
         pixels_ = static_cast<std::uint8_t*>(mapped);
-        capacity_ = capacity;
+        surfaceBytes_ = surfaceBytes;
         return true;
     }
     int descriptor() const { return fd_; }
-    std::size_t capacity() const { return capacity_; }
-    std::uint8_t* pixels() const { return pixels_; }
+    std::size_t surfaceBytes() const { return surfaceBytes_; }
+    std::uint8_t* surface(std::size_t index) const { return pixels_ + index * surfaceBytes_; }
+
+    static constexpr std::size_t kSurfaces = toDevice::FrameBuffer::kSurfaces;
 
 private:
     int fd_ = -1;
     std::uint8_t* pixels_ = nullptr;
-    std::size_t capacity_ = 0;
+    std::size_t surfaceBytes_ = 0;
 };
+
+void copyArea(const gfx::Bitmap& from, gfx::Bitmap& to, const gfx::PixelRect& r) {
+    for (int y = r.y; y < r.y + r.height; ++y)
+        std::memcpy(to.argbRow(y) + r.x, from.argbRow(y) + r.x, static_cast<std::size_t>(r.width) * 4);
+}
 
 UITouchPhase toolkitPhase(wire::TouchPhase phase) {
     switch (phase) {
@@ -98,8 +110,17 @@ private:
 
     int socket_ = -1;
     std::optional<wire::AppChannel> channel_;
-    FrameBuffer frames_;
-    std::optional<gfx::Bitmap> frame_;  // drawn here, then copied into the shared buffer
+    // Brings the surface about to be drawn up to the frame the device holds, so that drawing only
+    // what changed since that frame is enough; asks for the whole screen where it cannot.
+    bool prepareBackSurface(UIApplication& app);
+
+    SharedSurfaces surfaces_;
+    // Each surface as a bitmap of the frame last drawn into it; the device holds the one that is
+    // not `back_`, which the app draws into next.
+    std::array<std::optional<gfx::Bitmap>, SharedSurfaces::kSurfaces> drawn_;
+    std::size_t back_ = 0;
+    // What the last frame changed: the back surface lacks it until it is copied over.
+    std::vector<gfx::PixelRect> lastChange_;
     std::uint32_t frameSerial_ = 0;
     bool frameInFlight_ = false;
     std::deque<wire::ToApp> postponed_;
@@ -109,8 +130,8 @@ bool DeviceFrontEnd::startFrames() {
     const ScreenTraits& screen = screenTraits();
     const auto width = static_cast<std::uint32_t>(std::lround(screen.size.width * screen.scale));
     const auto height = static_cast<std::uint32_t>(std::lround(screen.size.height * screen.scale));
-    if (!frames_.make(std::size_t{width} * height * 4)) return false;
-    return static_cast<bool>(channel_->send(toDevice::FrameBuffer{width, height}, frames_.descriptor()));
+    if (!surfaces_.make(std::size_t{width} * height * 4)) return false;
+    return static_cast<bool>(channel_->send(toDevice::FrameBuffer{width, height}, surfaces_.descriptor()));
 }
 
 int DeviceFrontEnd::run(UIApplication& app) {
@@ -229,15 +250,57 @@ bool DeviceFrontEnd::waitForFrameShown() {
     return channel_->open();
 }
 
+bool DeviceFrontEnd::prepareBackSurface(UIApplication& app) {
+    const UIWindow* window = app.keyWindow();
+    if (!window) return false;
+    const CGFloat scale = UIScreen::mainScreen()->scale();
+    const CGRect bounds = window->bounds();
+    const auto width = static_cast<std::uint32_t>(std::lround(double(bounds.size.width * scale)));
+    const auto height = static_cast<std::uint32_t>(std::lround(double(bounds.size.height * scale)));
+    if (!wire::frameBytes(width, height, width * 4, surfaces_.surfaceBytes())) return false;
+    std::optional<gfx::Bitmap>& back = drawn_[back_];
+    const std::optional<gfx::Bitmap>& front = drawn_[1 - back_];
+    const auto isCurrent = [&](const std::optional<gfx::Bitmap>& b) {
+        return b && b->width() == int(width) && b->height() == int(height);
+    };
+    const bool backWasCurrent = isCurrent(back);
+    if (!backWasCurrent) back = gfx::Bitmap::over(surfaces_.surface(back_), width, height, width * 4);
+    if (!back) return false;
+    if (!isCurrent(front)) {
+        // The first frame, or the first at this size: nothing drawn before can be built on.
+        app.setNeedsDisplay();
+    } else if (!backWasCurrent) {
+        copyArea(*front, *back, {0, 0, int(width), int(height)});
+    } else {
+        for (const gfx::PixelRect& r : lastChange_) copyArea(*front, *back, r);
+    }
+    lastChange_.clear();
+    return true;
+}
+
 void DeviceFrontEnd::sendFrameIfNeeded(UIApplication& app) {
-    if (frameInFlight_ || !channel_->open()) return;
-    if (!app.renderIfNeeded(frame_)) return;
-    const toDevice::Frame frame{frameSerial_ + 1, static_cast<std::uint32_t>(frame_->width()),
-                                static_cast<std::uint32_t>(frame_->height()),
-                                static_cast<std::uint32_t>(frame_->stride())};
-    const auto bytes = wire::frameBytes(frame.width, frame.height, frame.stride, frames_.capacity());
-    if (!bytes) return;
-    std::memcpy(frames_.pixels(), frame_->data(), *bytes);
+    if (frameInFlight_ || !channel_->open() || !prepareBackSurface(app)) return;
+    std::optional<gfx::Bitmap>& back = drawn_[back_];
+    gfx::Damage drawn(back->width(), back->height());
+    if (!app.renderIfNeeded(back, &drawn)) return;
+    if (back->data() != surfaces_.surface(back_)) {
+        // Drawn somewhere else after all (the window changed size while drawing): draw it again
+        // where the device can see it.
+        back.reset();
+        app.setNeedsDisplay();
+        return;
+    }
+    toDevice::Frame frame{frameSerial_ + 1,
+                          static_cast<std::uint8_t>(back_),
+                          static_cast<std::uint32_t>(back->width()),
+                          static_cast<std::uint32_t>(back->height()),
+                          static_cast<std::uint32_t>(back->stride()),
+                          {}};
+    for (const gfx::PixelRect& r : drawn.rects())
+        frame.damage.push_back({static_cast<std::uint32_t>(r.x), static_cast<std::uint32_t>(r.y),
+                                static_cast<std::uint32_t>(r.width), static_cast<std::uint32_t>(r.height)});
+    lastChange_.assign(drawn.rects().begin(), drawn.rects().end());
+    back_ = 1 - back_;
     frameSerial_ = frame.serial;
     frameInFlight_ = static_cast<bool>(channel_->send(frame));
 }

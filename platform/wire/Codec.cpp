@@ -61,6 +61,15 @@ public:
         const auto* bytes = reinterpret_cast<const std::byte*>(text.data());
         out_.insert(out_.end(), bytes, bytes + text.size());
     }
+    void put(const std::vector<PixelArea>& areas) {
+        put(static_cast<std::uint8_t>(areas.size()));
+        for (const PixelArea& a : areas) {
+            put(a.x);
+            put(a.y);
+            put(a.width);
+            put(a.height);
+        }
+    }
 
 private:
     std::vector<std::byte>& out_;
@@ -121,11 +130,25 @@ public:
         return true;
     }
 
+    bool get(std::vector<PixelArea>& areas) {
+        std::uint8_t count;
+        if (!get(count)) return false;
+        if (count > kMaxDamageRects)
+            return fail(std::to_string(count) + " damaged rectangles, more than the " +
+                        std::to_string(kMaxDamageRects) + " a frame may name");
+        areas.resize(count);
+        for (PixelArea& a : areas)
+            if (!get(a.x) || !get(a.y) || !get(a.width) || !get(a.height)) return false;
+        return true;
+    }
+
     // Refuses what is left over after the message's last field.
     bool finish() {
         if (rest_.empty()) return true;
         return fail(countOfBytes(rest_.size()) + " after its end");
     }
+
+    bool refuse(std::string why) { return fail(std::move(why)); }
 
     Error error() const { return Error(std::string(message_) + ": " + failure_); }
 
@@ -156,6 +179,15 @@ void checkLength(const std::string& text, const char* message, std::optional<Err
 template <typename Field>
 void checkLength(const Field&, const char*, std::optional<Error>&) {}
 
+// What a message's own rule says against it, for messages that have one.
+template <typename M>
+std::optional<std::string> refusalOf(const M& message) {
+    if constexpr (requires { message.refusal(); })
+        return message.refusal();
+    else
+        return std::nullopt;
+}
+
 template <typename Variant>
 Result<void> encodeAny(const Variant& message, std::vector<std::byte>& packet) {
     return std::visit(
@@ -165,6 +197,7 @@ Result<void> encodeAny(const Variant& message, std::vector<std::byte>& packet) {
             std::optional<Error> refused;
             std::apply([&](const auto&... field) { (checkLength(field, M::kName, refused), ...); }, M::fieldsOf(m));
             if (refused) return *refused;
+            if (auto why = refusalOf(m)) return Error(std::string("the ") + M::kName + " is refused: " + *why);
             Writer writer(packet);
             writer.put(M::kKind);
             std::apply([&](const auto&... field) { (writer.put(field), ...); }, M::fieldsOf(m));
@@ -179,6 +212,7 @@ Result<Variant> decodeAs(std::span<const std::byte> body) {
     Reader reader(body, M::kName);
     const bool read = std::apply([&](auto&... field) { return (reader.get(field) && ...); }, M::fieldsOf(message));
     if (!read || !reader.finish()) return reader.error();
+    if (auto why = refusalOf(message); why && !reader.refuse(std::move(*why))) return reader.error();
     return Variant(std::in_place_type<M>, std::move(message));
 }
 

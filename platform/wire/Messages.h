@@ -7,23 +7,39 @@
 // connection: the two are built from the same tree or not at all.
 //
 // Frames do not travel through the socket: the app makes one shared-memory buffer (a memfd) that
-// holds a whole screen in either orientation and passes it once, with FrameBuffer. After drawing
-// a frame into it the app sends Frame and draws nothing more until the device answers FrameShown,
-// so the device never reads a frame that is being drawn over.
+// holds two surfaces, each a whole screen in either orientation, and passes it once, with
+// FrameBuffer. The app draws into one surface while the device shows the other: after drawing a
+// frame it sends Frame, naming the surface and the rectangles that differ from the frame before,
+// and draws nothing more until the device answers FrameShown. From then on the device shows that
+// surface and the app draws into the other, so neither ever reads what is being drawn over.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <variant>
+#include <vector>
 
 namespace kt8::wire {
 
 // Raised whenever a message changes shape or meaning.
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
 
 // The longest text one message carries: a script line, the reason a command failed, typed text.
 // A longer one is refused when it is sent, never cut.
 inline constexpr std::size_t kMaxText = 64 * 1024;
+
+// The most rectangles a frame names as changed; the app sends the box around them all past that.
+inline constexpr std::size_t kMaxDamageRects = 16;
+
+// A part of a frame in pixels, from its top-left corner.
+struct PixelArea {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool operator==(const PixelArea&) const = default;
+};
 
 // A finger's phase: the toolkit's, less Stationary, which the device never reports.
 enum class TouchPhase : std::uint8_t { Began, Moved, Ended, Cancelled };
@@ -167,27 +183,49 @@ struct Hello {
     bool operator==(const Hello&) const = default;
 };
 
-// The shared buffer the app draws its frames into, sized for a screen of width by height pixels
-// in either orientation; the buffer's descriptor comes with it, and with no other message.
+// The shared buffer the app draws its frames into: kSurfaces surfaces one after the other, each
+// of width * height * 4 bytes, enough for a screen of width by height pixels in either
+// orientation. The buffer's descriptor comes with it, and with no other message.
 struct FrameBuffer {
     static constexpr std::uint8_t kKind = 101;
     static constexpr const char* kName = "FrameBuffer";
     static constexpr bool kCarriesDescriptor = true;
+    static constexpr std::uint32_t kSurfaces = 2;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     static auto fieldsOf(auto& m) { return std::tie(m.width, m.height); }
     bool operator==(const FrameBuffer&) const = default;
 };
 
-// A frame of width by height pixels, rows stride bytes apart, lies at the start of the buffer.
+// A frame of width by height pixels, rows stride bytes apart, lies at the start of surface
+// `surface`. It differs from the frame before it only inside `damage` (each rectangle inside the
+// frame, at most kMaxDamageRects of them); the first frame, and one of another size, names its
+// whole.
 struct Frame {
     static constexpr std::uint8_t kKind = 102;
     static constexpr const char* kName = "Frame";
     std::uint32_t serial = 0;
+    std::uint8_t surface = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t stride = 0;
-    static auto fieldsOf(auto& m) { return std::tie(m.serial, m.width, m.height, m.stride); }
+    std::vector<PixelArea> damage;
+    static auto fieldsOf(auto& m) { return std::tie(m.serial, m.surface, m.width, m.height, m.stride, m.damage); }
+    // Why the fields cannot describe a frame, beyond what their types say; both ends refuse such a
+    // frame, the sender before it goes.
+    std::optional<std::string> refusal() const {
+        if (surface >= FrameBuffer::kSurfaces) return "no surface is numbered " + std::to_string(surface);
+        if (damage.size() > kMaxDamageRects)
+            return std::to_string(damage.size()) + " damaged rectangles, more than the " +
+                   std::to_string(kMaxDamageRects) + " a frame may name";
+        for (const PixelArea& a : damage)
+            if (a.width == 0 || a.height == 0 || std::uint64_t{a.x} + a.width > width ||
+                std::uint64_t{a.y} + a.height > height)
+                return "a damaged rectangle of " + std::to_string(a.width) + " by " + std::to_string(a.height) +
+                       " at " + std::to_string(a.x) + ", " + std::to_string(a.y) + " outside the " +
+                       std::to_string(width) + " by " + std::to_string(height) + " frame";
+        return std::nullopt;
+    }
     bool operator==(const Frame&) const = default;
 };
 

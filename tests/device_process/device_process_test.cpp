@@ -56,7 +56,7 @@ constexpr Misbehaving kMisbehavingApps[] = {
     {"Launch Crasher", "crash-at-launch"}, {"Crasher", "crash-on-tap"},
     {"Aborter", "abort-on-tap"},           {"Sleeper", "hang-on-tap"},
     {"Babbler", "garbage-on-tap"},         {"Dawdler", "busy-on-tap"},
-    {"Stranger", "wrong-version"},
+    {"Stranger", "wrong-version"},         {"Marker", "mark-on-tap"},
 };
 
 std::string procState(pid_t pid) {
@@ -432,7 +432,11 @@ TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
     ASSERT_TRUE(succeeded(openAndWait(*shell, "Babbler")));
     const pid_t pid = shell->frontApp()->pid();
     const std::size_t descriptorsBefore = openDescriptors();
+    const std::uint32_t framesBefore = shell->frontApp()->framesShown();
     ASSERT_TRUE(succeeded(playAndWait(*shell, kTapTheCentre)));
+    ASSERT_TRUE(shell->frontApp());
+    EXPECT_EQ(shell->frontApp()->framesShown(), framesBefore + 1)
+        << "a frame of a size or damage that cannot be was taken";
     EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
     ASSERT_TRUE(shell->frontApp());
     EXPECT_EQ(shell->frontApp()->pid(), pid);
@@ -445,6 +449,73 @@ TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
     EXPECT_EQ(screen->height(), 1136);
     EXPECT_EQ(screen->pixel(320, 568), (kt8::gfx::RGBA8{0, 255, 0, 255}));
     EXPECT_EQ(openDescriptors(), descriptorsBefore) << "descriptors the app sent with its nonsense were kept";
+}
+
+// The app draws each frame into the surface the device does not show, and names only what it
+// changed: the device shows the surfaces by turns, and each holds the whole screen, what the other
+// surface's frames drew included.
+TEST_F(DeviceProcessTest, FramesAlternateBetweenTheSurfacesAndCarryOnlyWhatChanged) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Marker")));
+    const kt8::device::AppProcess* app = shell->frontApp();
+    kt8::device::ScreenComposer composer(*shell);
+    ASSERT_TRUE(composer.screen());
+    const kt8::gfx::RGBA8 grey{128, 128, 128, 255}, blue{0, 0, 255, 255};
+    const auto markCentre = [](int i) { return std::pair{2 * (25 + 20 * i), 2 * 35}; };
+    std::vector<const std::uint8_t*> surfaces;
+    for (int tap = 0; tap < 4; ++tap) {
+        SCOPED_TRACE("tap " + std::to_string(tap + 1));
+        const std::uint32_t before = app->framesShown();
+        ASSERT_TRUE(succeeded(playAndWait(*shell, kTapTheCentre)));
+        ASSERT_EQ(shell->frontApp(), app);
+        ASSERT_EQ(app->framesShown(), before + 1);
+        const kt8::gfx::Bitmap* frame = app->lastFrame();
+        ASSERT_TRUE(frame);
+        // The screen takes from the app's surface only what it changed, and the status bar.
+        const kt8::gfx::Bitmap* shown = composer.screen();
+        ASSERT_TRUE(shown && composer.changes());
+        EXPECT_LT(composer.changes()->area(), 640u * 1136u / 20);
+        EXPECT_EQ(shown->pixel(markCentre(tap).first, markCentre(tap).second), blue);
+        surfaces.push_back(frame->data());
+        for (int i = 0; i < 6; ++i) {
+            const auto [x, y] = markCentre(i);
+            EXPECT_EQ(frame->pixel(x, y), i <= tap ? blue : grey) << "square " << i;
+        }
+        EXPECT_EQ(frame->pixel(320, 568), grey);
+        const std::optional<kt8::gfx::Damage> changed = app->changesSince(before);
+        ASSERT_TRUE(changed);
+        const auto [x, y] = markCentre(tap);
+        EXPECT_TRUE(std::ranges::any_of(changed->rects(), [x, y](const kt8::gfx::PixelRect& r) {
+            return r.x <= x - 10 && r.y <= y - 10 && r.x + r.width >= x + 10 && r.y + r.height >= y + 10;
+        })) << "the square is not among what changed";
+        EXPECT_LT(changed->area(), 640u * 1136u / 100) << "more than the square and the button was sent as changed";
+    }
+    // Nothing changed since, so nothing is drawn or sent.
+    const std::uint32_t settled = app->framesShown();
+    ASSERT_TRUE(succeeded(playAndWait(*shell, "wait")));
+    ASSERT_TRUE(succeeded(playAndWait(*shell, "wait")));
+    EXPECT_EQ(app->framesShown(), settled);
+    EXPECT_NE(surfaces[0], surfaces[1]);
+    EXPECT_EQ(surfaces[0], surfaces[2]);
+    EXPECT_EQ(surfaces[1], surfaces[3]);
+    // Across the four frames the changes add up; further back than is remembered, all is changed.
+    const std::uint32_t now = app->framesShown();
+    const auto across = app->changesSince(now - 4);
+    ASSERT_TRUE(across);
+    EXPECT_GE(across->rects().size(), 1u);
+    EXPECT_LT(across->area(), 640u * 1136u / 10);
+    EXPECT_FALSE(app->changesSince(0));
+    EXPECT_FALSE(app->changesSince(now + 1));
+    EXPECT_FALSE(app->changesBetween(now - 1, now - 2));
+    const auto third = app->changesBetween(now - 2, now - 1);
+    ASSERT_TRUE(third);
+    const auto [x2, y2] = markCentre(2);
+    EXPECT_TRUE(std::ranges::any_of(third->rects(), [x2, y2](const kt8::gfx::PixelRect& r) {
+        return r.x <= x2 && r.y <= y2 && r.x + r.width > x2 && r.y + r.height > y2;
+    })) << "the third tap's frame did not change the third square";
+    EXPECT_LT(third->area(), across->area());
+    ASSERT_TRUE(app->changesSince(now));
+    EXPECT_TRUE(app->changesSince(now)->empty());
 }
 
 TEST_F(DeviceProcessTest, AnAppOfAnotherProtocolVersionIsEndedWithOneLogLine) {

@@ -8,7 +8,8 @@
 //   wrong-version    greets the device with a protocol version it does not speak
 //   sleepy           sleeps five seconds in its launch and five in each tap, and says in the
 //                    device's log when it wakes ("sleepy woke from its launch", "... a tap")
-// A tap that the app survives turns its screen from grey to green.
+//   mark-on-tap      well behaved: each tap on the centre turns the next of a row of small squares blue
+// A tap that the app survives turns its screen from grey to green (but for the marker's).
 #include <unistd.h>
 
 #include <csignal>
@@ -54,6 +55,27 @@ void sendMessage(const kt8::wire::ToDevice& message, const std::vector<int>& des
     if (kt8::wire::encode(message, bytes)) sendPacket(bytes, descriptors);
 }
 
+// A Frame as a liar would write it, past what the codec lets anyone send.
+std::vector<std::byte> lyingFrame(std::uint8_t surface, std::uint8_t count, kt8::wire::PixelArea area) {
+    std::vector<std::byte> bytes{std::byte{kt8::wire::toDevice::Frame::kKind}};
+    const auto u32 = [&](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::byte>(value >> (8 * i)));
+    };
+    u32(1);
+    bytes.push_back(std::byte{surface});
+    u32(640);
+    u32(1136);
+    u32(2560);
+    bytes.push_back(std::byte{count});
+    for (int i = 0; i < count; ++i) {
+        u32(area.x);
+        u32(area.y);
+        u32(area.width);
+        u32(area.height);
+    }
+    return bytes;
+}
+
 void sendGarbage() {
     namespace toDevice = kt8::wire::toDevice;
     const std::string words = "not a message";
@@ -63,8 +85,13 @@ void sendGarbage() {
     sendPacket({});
     sendPacket(std::vector<std::byte>(kt8::wire::kMaxPacket + 1, std::byte{103}));
     sendMessage(toDevice::Hello{});
-    sendMessage(toDevice::Frame{0, 100000, 100000, 400000});
-    sendMessage(toDevice::Frame{0, 640, 1136, 0xFFFFF600});
+    sendMessage(toDevice::Frame{0, 0, 100000, 100000, 400000, {}});
+    sendMessage(toDevice::Frame{0, 1, 640, 1136, 0xFFFFF600, {{0, 0, 640, 1136}}});
+    sendPacket(lyingFrame(0, kt8::wire::kMaxDamageRects + 1, {0, 0, 1, 1}));
+    sendPacket(lyingFrame(0, 255, {0, 0, 1, 1}));
+    sendPacket(lyingFrame(1, 1, {600, 1100, 41, 36}));
+    sendPacket(lyingFrame(0, 1, {0, 0xFFFFFFF0, 1, 0x20}));
+    sendPacket(lyingFrame(2, 1, {0, 0, 1, 1}));
     sendMessage(toDevice::CommandDone{0xFFFFFFFF, false, "an answer to nothing"});
     // Frame buffers after the first, and a pipe the device could not seal against shrinking
     // anyway: alone, with a second descriptor, and without any. Then descriptors on a message
@@ -113,12 +140,37 @@ public:
         };
         window_->addSubview(page);
         page->release();
+        if (how == "mark-on-tap") {
+            // A small button over the centre, so that its highlight is all the tap draws besides.
+            kt8::test::TestControl* button = kt8::test::TestControl::alloc();
+            button->initWithFrame(CGRectMake(150, 274, 20, 20));
+            button->setBackgroundColor(UIColor::colorWithRed(0.5f, 0.5f, 0.5f, 1));
+            button->onTap = [this] { markNext(); };
+            window_->addSubview(button);
+            button->release();
+            for (int i = 0; i < kMarks; ++i) {
+                UIView* mark = UIView::alloc();
+                mark->initWithFrame(CGRectMake(20 + 20 * i, 30, 10, 10));
+                mark->setBackgroundColor(UIColor::colorWithRed(0.5f, 0.5f, 0.5f, 1));
+                window_->addSubview(mark);
+                marks_[i] = mark;
+                mark->release();
+            }
+        }
         window_->makeKeyAndVisible();
         return YES;
     }
 
 private:
+    static constexpr int kMarks = 8;
+
+    void markNext() {
+        if (marked_ < kMarks) marks_[marked_++]->setBackgroundColor(UIColor::colorWithRed(0, 0, 1, 1));
+    }
+
     Ref<UIWindow> window_;
+    UIView* marks_[kMarks] = {};  // kept by the window
+    int marked_ = 0;
 };
 KT8_OBJC_CLASS_IMPL(MisbehavingDelegate, UIResponder)
 

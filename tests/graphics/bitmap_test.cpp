@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 #include "platform/graphics/bitmap.h"
 
@@ -84,6 +85,40 @@ TEST(Bitmap, MoveTakesThePixelsAndCopyIsIndependent) {
     copied.setPixel(0, 0, {0, 0, 0, 255});
     EXPECT_EQ(moved.pixel(0, 0), (RGBA8{10, 20, 30, 255}));
     EXPECT_FALSE(copied == moved);
+}
+
+// A bitmap over memory someone else holds draws there, reads what is there, honours the
+// stride's padding, and leaves the memory alone when it goes.
+TEST(BitmapOver, DrawsAndReadsInPlaceAndLeavesTheMemoryBehind) {
+    std::vector<std::uint32_t> memory(6 * 3, 0xDEADBEEF);  // 4 by 3 pixels, rows of 6 words
+    {
+        auto view = Bitmap::over(reinterpret_cast<std::uint8_t*>(memory.data()), 4, 3, 24);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->stride(), 24);
+        EXPECT_EQ(view->data(), reinterpret_cast<std::uint8_t*>(memory.data()));
+        view->setPixel(3, 2, {0, 0, 255, 255});
+        EXPECT_EQ(view->pixel(3, 2), (RGBA8{0, 0, 255, 255}));
+        view->setPixel(4, 2, {255, 0, 0, 255});  // in the padding, outside the bitmap
+        const Bitmap copied = view->copy();
+        EXPECT_EQ(copied, *view);
+        EXPECT_NE(copied.data(), view->data());
+    }
+    EXPECT_EQ(memory[2 * 6 + 3], 0xFF0000FFu);
+    EXPECT_EQ(memory[2 * 6 + 4], 0xDEADBEEFu) << "a write outside the bitmap reached the padding";
+    EXPECT_EQ(memory[0], 0xDEADBEEFu) << "the view cleared memory it does not own";
+}
+
+TEST(BitmapOver, RefusesMemoryThatCannotHoldWholeAlignedRows) {
+    std::vector<std::uint32_t> memory(64);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(memory.data());
+    EXPECT_FALSE(Bitmap::over(nullptr, 4, 4, 16));
+    EXPECT_FALSE(Bitmap::over(bytes, 4, 4, 12)) << "rows shorter than the width";
+    EXPECT_FALSE(Bitmap::over(bytes, 4, 4, 18)) << "rows of part of a word";
+    EXPECT_FALSE(Bitmap::over(bytes + 2, 4, 4, 16)) << "pixels off their word boundary";
+    EXPECT_FALSE(Bitmap::over(bytes, 0, 4, 16));
+    EXPECT_FALSE(Bitmap::over(bytes, 4, 32768, 16));
+    EXPECT_FALSE(Bitmap::over(bytes, 4, 4, std::int64_t{1} << 40)) << "a stride no row could have";
+    EXPECT_TRUE(Bitmap::over(bytes, 4, 4, 16));
 }
 
 }  // namespace

@@ -72,8 +72,11 @@ const std::vector<ToApp> kToApp = {
 const std::vector<ToDevice> kToDevice = {
     toDevice::Hello{kVersion},
     toDevice::FrameBuffer{640, 1136},
-    toDevice::Frame{7, 640, 1136, 2560},
-    toDevice::Frame{0xFFFFFFFF, 0, 0xFFFFFFFF, 3},
+    toDevice::Frame{7, 0, 640, 1136, 2560, {{0, 0, 640, 1136}}},
+    toDevice::Frame{8, 1, 640, 1136, 2560, {{10, 1100, 60, 36}, {639, 0, 1, 1}, {0, 1135, 640, 1}}},
+    toDevice::Frame{0xFFFFFFFF, 1, 0, 0xFFFFFFFF, 3, {}},
+    toDevice::Frame{1, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0, {{0xFFFFFFFE, 0xFFFFFFFE, 1, 1}}},
+    toDevice::Frame{2, 0, 16, 16, 64, std::vector<PixelArea>(kMaxDamageRects, PixelArea{15, 15, 1, 1})},
     toDevice::CommandDone{1, true, ""},
     toDevice::CommandDone{2, false, "no element titled \"Save\""},
     toDevice::CommandDone{3, false, kLongest},
@@ -116,6 +119,58 @@ TEST(WireCodec, PacketsAreLaidOutByteForByte) {
               Packet().byte(1).u32(0xFFFFFFFE).byte(2).real(1.5).real(-0.0).bytes());
     EXPECT_EQ(encoded(ToDevice(toDevice::CommandDone{5, false, "no"})),
               Packet().byte(103).u32(5).byte(0).u32(2).chars("no").bytes());
+    EXPECT_EQ(encoded(ToDevice(toDevice::Frame{3, 1, 40, 30, 160, {{1, 2, 3, 4}, {5, 6, 7, 8}}})), Packet()
+                                                                                                       .byte(102)
+                                                                                                       .u32(3)
+                                                                                                       .byte(1)
+                                                                                                       .u32(40)
+                                                                                                       .u32(30)
+                                                                                                       .u32(160)
+                                                                                                       .byte(2)
+                                                                                                       .u32(1)
+                                                                                                       .u32(2)
+                                                                                                       .u32(3)
+                                                                                                       .u32(4)
+                                                                                                       .u32(5)
+                                                                                                       .u32(6)
+                                                                                                       .u32(7)
+                                                                                                       .u32(8)
+                                                                                                       .bytes());
+}
+
+// A frame that names what cannot be in it is refused before it goes, as the device refuses it.
+TEST(WireCodec, AFrameThatLiesAboutItsDamageIsNotSent) {
+    struct Case {
+        const char* what;
+        toDevice::Frame frame;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a third surface", {1, 2, 10, 10, 40, {}}, "no surface is numbered 2"},
+        {"one rectangle too many",
+         {1, 0, 10, 10, 40, std::vector<PixelArea>(kMaxDamageRects + 1, {0, 0, 1, 1})},
+         "17 damaged rectangles, more than the 16 a frame may name"},
+        {"past the right edge",
+         {1, 0, 10, 10, 40, {{0, 0, 1, 1}, {5, 0, 6, 1}}},
+         "a damaged rectangle of 6 by 1 at 5, 0 outside the 10 by 10 frame"},
+        {"below the bottom",
+         {1, 0, 10, 10, 40, {{0, 10, 1, 1}}},
+         "a damaged rectangle of 1 by 1 at 0, 10 outside the 10 by 10 frame"},
+        {"wrapping round",
+         {1, 0, 10, 10, 40, {{0xFFFFFFFF, 0, 2, 1}}},
+         "a damaged rectangle of 2 by 1 at 4294967295, 0 outside the 10 by 10 frame"},
+        {"empty",
+         {1, 0, 10, 10, 40, {{3, 3, 0, 2}}},
+         "a damaged rectangle of 0 by 2 at 3, 3 outside the 10 by 10 frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::byte> packet;
+        const auto sent = encode(c.frame, packet);
+        ASSERT_FALSE(sent);
+        EXPECT_EQ(sent.error(), "the Frame is refused: " + c.reason);
+        EXPECT_TRUE(packet.empty());
+    }
 }
 
 TEST(WireCodec, TextLongerThanAMessageCarriesIsRefusedWithItsLengthAndTheLimit) {
@@ -171,8 +226,22 @@ TEST(WireCodec, APacketThatIsNoMessageIsRefusedWithItsReason) {
          "TypeText: a text of 4294967295 bytes, longer than the 65536 a message may carry"},
         {"a byte after a Ping", true, Packet().byte(8).u32(1).byte(0), "Ping: 1 byte after its end"},
         {"bytes after a Background", true, Packet().byte(4).u32(0), "Background: 4 bytes after its end"},
-        {"bytes after a Frame", false, Packet().byte(102).u32(1).u32(2).u32(3).u32(4).byte(0).byte(0),
+        {"bytes after a Frame", false, Packet().byte(102).u32(1).byte(0).u32(2).u32(3).u32(4).byte(0).byte(0).byte(0),
          "Frame: 2 bytes after its end"},
+        {"a Frame on a third surface", false, Packet().byte(102).u32(1).byte(2).u32(2).u32(3).u32(8).byte(0),
+         "Frame: no surface is numbered 2"},
+        {"a Frame naming more rectangles than it may", false,
+         Packet().byte(102).u32(1).byte(0).u32(2).u32(3).u32(8).byte(17),
+         "Frame: 17 damaged rectangles, more than the 16 a frame may name"},
+        {"a Frame naming more rectangles than it holds", false,
+         Packet().byte(102).u32(1).byte(0).u32(2).u32(3).u32(8).byte(2).u32(0).u32(0).u32(1).u32(1),
+         "Frame: the packet ends in the middle of it"},
+        {"a Frame damaged outside itself", false,
+         Packet().byte(102).u32(1).byte(0).u32(2).u32(3).u32(8).byte(1).u32(1).u32(0).u32(2).u32(1),
+         "Frame: a damaged rectangle of 2 by 1 at 1, 0 outside the 2 by 3 frame"},
+        {"a Frame damaged where the sum wraps round", false,
+         Packet().byte(102).u32(1).byte(0).u32(2).u32(3).u32(8).byte(1).u32(0).u32(0xFFFFFFFF).u32(1).u32(2),
+         "Frame: a damaged rectangle of 1 by 2 at 0, 4294967295 outside the 2 by 3 frame"},
     };
     for (const Malformed& c : cases) {
         SCOPED_TRACE(c.what);
