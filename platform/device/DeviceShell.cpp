@@ -17,7 +17,7 @@ std::optional<gfx::Bitmap> loadIcon(const std::filesystem::path& root, const Ins
     return gfx::decodePNGFile(*file);
 }
 
-std::optional<gfx::Bitmap> copyOf(const std::optional<gfx::Bitmap>& bitmap) {
+std::optional<gfx::Bitmap> copyOf(const gfx::Bitmap* bitmap) {
     return bitmap ? std::optional(bitmap->copy()) : std::nullopt;
 }
 
@@ -32,7 +32,8 @@ DeviceShell::DeviceShell(DeviceSetup setup)
 void DeviceShell::layOutHome() {
     home_.emplace(screenPoints(), scale());
     std::vector<HomeApp> apps;
-    for (std::size_t i = 0; i < setup_.apps.size(); ++i) apps.push_back({setup_.apps[i].name, copyOf(icons_[i])});
+    for (std::size_t i = 0; i < setup_.apps.size(); ++i)
+        apps.push_back({setup_.apps[i].name, copyOf(icons_[i] ? &*icons_[i] : nullptr)});
     home_->setApps(std::move(apps));
 }
 
@@ -52,8 +53,10 @@ std::vector<SwitcherCard> DeviceShell::switcherCards(bool withPictures) const {
         SwitcherCard card{process->app().name, std::nullopt, std::nullopt};
         if (withPictures) {
             const auto app = std::ranges::find(setup_.apps, card.name, &InstalledApp::name);
-            if (app != setup_.apps.end())
-                card.icon = copyOf(icons_[static_cast<std::size_t>(app - setup_.apps.begin())]);
+            if (app != setup_.apps.end()) {
+                const auto& icon = icons_[static_cast<std::size_t>(app - setup_.apps.begin())];
+                card.icon = copyOf(icon ? &*icon : nullptr);
+            }
             card.snapshot = copyOf(process->lastFrame());
         }
         cards.push_back(std::move(card));
