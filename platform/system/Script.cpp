@@ -281,9 +281,7 @@ std::string quoted(std::string_view text) {
 }
 
 bool isDeviceAction(const Action& action) {
-    return std::holds_alternative<Home>(action) || std::holds_alternative<Open>(action) ||
-           std::holds_alternative<Quit>(action) || std::holds_alternative<Turn>(action) ||
-           std::holds_alternative<Idle>(action);
+    return std::visit([](const auto& command) { return DeviceCommand<std::decay_t<decltype(command)>>; }, action);
 }
 
 Parsed parse(std::string_view source) {

@@ -3,6 +3,7 @@
 // \", \\ and \n (a new line) as its only escapes, numbers in the C locale whatever the process's
 // locale is. Some commands act on the device (its home screen, its apps, which way up it is held)
 // and are played by the device; the others act inside the app in front.
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,7 +99,11 @@ struct Idle {
 using Action = std::variant<TapElement, TapPoint, Drag, Pinch, Rotate, Scroll, Slide, Pick, Wait, ExpectAlert,
                             ExpectTitle, Screenshot, Dump, Type, ExpectText, Home, Open, Quit, Turn, Idle>;
 
-// Whether the device plays the action rather than the app in front.
+// The commands the device plays rather than the app in front: the one list of them.
+template <class Command>
+concept DeviceCommand = std::same_as<Command, Home> || std::same_as<Command, Open> || std::same_as<Command, Quit> ||
+    std::same_as<Command, Turn> || std::same_as<Command, Idle>;
+
 bool isDeviceAction(const Action& action);
 
 struct Command {

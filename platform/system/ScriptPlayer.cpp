@@ -57,10 +57,8 @@ Result<void> ScriptPlayer::writeFile(const std::string& name, std::span<const st
     return {};
 }
 
-template <class DeviceCommand>
-requires std::same_as<DeviceCommand, Home> || std::same_as<DeviceCommand, Open> || std::same_as<DeviceCommand, Quit> ||
-    std::same_as<DeviceCommand, Turn> || std::same_as<DeviceCommand, Idle>
-        Result<void> ScriptPlayer::perform(const DeviceCommand&) {
+template <script::DeviceCommand Command>
+Result<void> ScriptPlayer::perform(const Command&) {
     return Error("only the device plays this");
 }
 

@@ -2,7 +2,6 @@
 // Plays a parsed script against a running app: finds elements, moves fingers, types on the
 // keyboard, waits for the app to settle after every command, and checks and records what the
 // screen shows. Commands for the device are refused: only the device plays them.
-#include <concepts>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -27,11 +26,8 @@ private:
     // Each answers done, or why it failed.
     Result<void> perform(const script::Action& action);
     // The device's own commands, which the app refuses.
-    template <class DeviceCommand>
-    requires std::same_as<DeviceCommand, script::Home> || std::same_as<DeviceCommand, script::Open> ||
-        std::same_as<DeviceCommand, script::Quit> || std::same_as<DeviceCommand, script::Turn> ||
-        std::same_as<DeviceCommand, script::Idle>
-            Result<void> perform(const DeviceCommand&);
+    template <script::DeviceCommand Command>
+    Result<void> perform(const Command&);
     // Every other command acts on the app's key window, and goes to its handler below with it.
     template <class AppCommand>
     Result<void> perform(const AppCommand& command);
