@@ -1,10 +1,7 @@
-// The device's screen in an SDL window, with its Home button below. The mouse is one finger;
-// Alt held when the button goes down adds a second finger mirrored about the screen's centre, so
-// that pinch and rotation work with a mouse. A trackpad's two-finger gesture, where SDL reports
-// one, becomes two fingers about its centre. The wheel, and a trackpad's two-finger scroll where
-// SDL reports it as a wheel, scrolls what is under the pointer. Keys: Ctrl+Shift+H is the Home
-// button, Ctrl+Shift+A (or Home twice) the app switcher, Ctrl+Left and Ctrl+Right turn the
-// device; text typed on the host's keyboard taps the keys of the keyboard on the screen.
+// The device's screen in an SDL window, with its Home button below: SDL's events become the
+// device's input (fingers as FingerMapping makes them, keys as HostKeys reads them, typed text as
+// text for the app in front), and the screen's changes become uploads to one texture. The loop
+// sleeps in SDL until input, news from an app, a bound that runs out or the clock's next minute.
 #include "platform/device/DeviceWindow.h"
 
 #include <SDL.h>
@@ -18,6 +15,8 @@
 #include <utility>
 
 #include "platform/device/AppWaker.h"
+#include "platform/device/FingerMapping.h"
+#include "platform/device/HostKeys.h"
 #include "platform/device/ScreenComposer.h"
 #include "platform/deviceimage/PhotoAlbum.h"
 
@@ -32,10 +31,7 @@ constexpr wire::TouchPhase kTouchCancelled = wire::TouchPhase::Cancelled;
 
 // Leaves room for the host's own bars around the window.
 constexpr double kScreenShare = 0.9;
-constexpr double kFingerRadius = 22;                  // points
-constexpr double kTrackpadFingerDistance = 60;        // points between the two synthetic fingers
-constexpr double kTrackpadMinimumFingerDistance = 8;  // points
-constexpr double kPointsPerWheelStep = 40;            // about three lines of text, as desktops scroll
+constexpr double kFingerRadius = 22;  // points
 constexpr int kCircleSegments = 32;
 // The strip below the screen that holds the Home button, and the button's size, in points.
 constexpr double kHomeStripHeight = 64;
@@ -81,13 +77,6 @@ private:
     // Home strip below.
     gfx::Point pointFromPixels(int x, int y) const { return {x / scale(), y / scale()}; }
     bool onScreen(gfx::Point p) const { return p.y < screen().height; }
-    gfx::Point mirrored(gfx::Point p) const { return {screen().width - p.x, screen().height - p.y}; }
-
-    struct Trackpad {
-        gfx::Point centre;
-        double distance = kTrackpadFingerDistance;
-        double angle = 0;
-    };
 
     int untilNextWake() const;
 
@@ -104,7 +93,7 @@ private:
     Uint32 lastHomePress_ = 0;
     std::optional<gfx::Point> mouseFinger_, mirrorFinger_;
     gfx::Point pointer_;  // where the mouse last was over the window, button up or down
-    std::optional<Trackpad> trackpad_;
+    std::optional<TrackpadFingers> trackpad_;
 };
 
 bool DeviceWindow::open() {
@@ -232,18 +221,14 @@ void DeviceWindow::handle(const SDL_Event& event) {
 }
 
 void DeviceWindow::key(const SDL_KeyboardEvent& key) {
-    const Uint16 mod = key.keysym.mod;
-    const bool ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
-    if (ctrl && shift && key.keysym.sym == SDLK_h)
-        pressHome();
-    else if (ctrl && shift && key.keysym.sym == SDLK_a)
-        shell_.showSwitcher();
-    else if (ctrl && (key.keysym.sym == SDLK_LEFT || key.keysym.sym == SDLK_RIGHT))
-        turn(shell_.isPortrait() ? 3 : 1);
-    else if (!ctrl && key.keysym.sym == SDLK_BACKSPACE)
-        shell_.pressKey(wire::Key::Delete);
-    else if (!ctrl && key.keysym.sym == SDLK_RETURN)
-        shell_.pressKey(wire::Key::Return);
+    switch (hostKeyAction(key.keysym.sym, key.keysym.mod)) {
+    case HostKeyAction::Home: pressHome(); break;
+    case HostKeyAction::Switcher: shell_.showSwitcher(); break;
+    case HostKeyAction::Turn: turn(shell_.isPortrait() ? 3 : 1); break;
+    case HostKeyAction::Delete: shell_.pressKey(wire::Key::Delete); break;
+    case HostKeyAction::Return: shell_.pressKey(wire::Key::Return); break;
+    case HostKeyAction::None: break;
+    }
 }
 
 void DeviceWindow::pressHome() {
@@ -268,7 +253,7 @@ void DeviceWindow::mouseDown(const SDL_MouseButtonEvent& button) {
     mouseFinger_ = pointFromPixels(button.x, button.y);
     shell_.touch(0, kTouchBegan, *mouseFinger_);
     if (SDL_GetModState() & KMOD_ALT) {
-        mirrorFinger_ = mirrored(*mouseFinger_);
+        mirrorFinger_ = mirroredFinger(*mouseFinger_, screen());
         shell_.touch(1, kTouchBegan, *mirrorFinger_);
     }
     needsPresent_ = true;
@@ -278,7 +263,7 @@ void DeviceWindow::mouseMoved(gfx::Point point) {
     mouseFinger_ = point;
     shell_.touch(0, kTouchMoved, point);
     if (mirrorFinger_) {
-        mirrorFinger_ = mirrored(point);
+        mirrorFinger_ = mirroredFinger(point, screen());
         shell_.touch(1, kTouchMoved, *mirrorFinger_);
     }
     needsPresent_ = true;
@@ -292,12 +277,8 @@ void DeviceWindow::mouseUp() {
     needsPresent_ = true;
 }
 
-// SDL counts wheel steps positive upwards and rightwards (negated where the system flips them);
-// a step down shows what lies further down the content.
 void DeviceWindow::wheel(const SDL_MouseWheelEvent& wheel) {
-    const double flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-    shell_.scroll(pointer_,
-                  {flip * kPointsPerWheelStep * wheel.preciseX, -flip * kPointsPerWheelStep * wheel.preciseY});
+    shell_.scroll(pointer_, wheelScroll(wheel.preciseX, wheel.preciseY, wheel.direction == SDL_MOUSEWHEEL_FLIPPED));
 }
 
 // SDL reports the fingers' centre and how their distance and angle changed; the app gets two
@@ -312,13 +293,10 @@ void DeviceWindow::trackpadGesture(const SDL_MultiGestureEvent& gesture) {
             mouseFinger_.reset();
             mirrorFinger_.reset();
         }
-        trackpad_ = Trackpad{centre};
+        trackpad_.emplace(centre);
         moveTrackpadFingers(kTouchBegan);
     }
-    const double diagonal = std::hypot(screen().width, screen().height);
-    trackpad_->centre = centre;
-    trackpad_->distance = std::max(kTrackpadMinimumFingerDistance, trackpad_->distance + gesture.dDist * diagonal);
-    trackpad_->angle += gesture.dTheta;
+    trackpad_->update(centre, gesture.dDist * std::hypot(screen().width, screen().height), gesture.dTheta);
     moveTrackpadFingers(kTouchMoved);
 }
 
@@ -328,10 +306,9 @@ void DeviceWindow::trackpadEnded() {
 }
 
 void DeviceWindow::moveTrackpadFingers(wire::TouchPhase phase) {
-    const double dx = std::cos(trackpad_->angle) * trackpad_->distance / 2;
-    const double dy = std::sin(trackpad_->angle) * trackpad_->distance / 2;
-    shell_.touch(0, phase, {trackpad_->centre.x - dx, trackpad_->centre.y - dy});
-    shell_.touch(1, phase, {trackpad_->centre.x + dx, trackpad_->centre.y + dy});
+    const auto [first, second] = trackpad_->fingers();
+    shell_.touch(0, phase, first);
+    shell_.touch(1, phase, second);
     needsPresent_ = true;
 }
 
