@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/device/ScreenParts.h"
 #include "platform/device/StatusBar.h"
+#include "platform/graphics/bitmap_region.h"
 
 namespace kt8::device {
 
@@ -68,13 +68,7 @@ void ScreenComposer::composeFrameOf(const AppProcess& front, const std::string& 
         std::ranges::any_of(changed->rects(), [&](const gfx::PixelRect& r) { return r.y < bar.height; });
     const bool barAgain = barTouched || clock != drawnClock_;
     if (barAgain) changed->add({0, 0, double(bar.width), double(bar.height)});
-    for (const gfx::PixelRect& r : changed->rects())
-        for (int y = r.y; y < r.y + r.height; ++y)
-            std::memcpy(drawn_->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(drawn_->stride()) +
-                            static_cast<std::size_t>(r.x) * 4,
-                        frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.stride()) +
-                            static_cast<std::size_t>(r.x) * 4,
-                        static_cast<std::size_t>(r.width) * 4);
+    for (const gfx::PixelRect& r : changed->rects()) gfx::copyArea(frame, *drawn_, r);
     if (barAgain) drawStatusBarOver(*drawn_, clock);
     drawnClock_ = clock;
     changes_ = std::move(changed);

@@ -1,6 +1,7 @@
 #include "platform/graphics/bitmap_region.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kt8::gfx {
 
@@ -16,6 +17,11 @@ std::optional<Bitmap> copyRegion(const Bitmap& source, int x, int y, int width, 
         std::copy_n(source.argbRow(y + row) + x, width, copy->argbRow(row));
     }
     return copy;
+}
+
+void copyArea(const Bitmap& from, Bitmap& to, const PixelRect& area) {
+    for (int y = area.y; y < area.y + area.height; ++y)
+        std::memcpy(to.argbRow(y) + area.x, from.argbRow(y) + area.x, static_cast<std::size_t>(area.width) * 4);
 }
 
 }  // namespace kt8::gfx

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/bitmap_region.h"
 #include "platform/graphics/damage.h"
 #include "platform/keyboard/KeyboardTyping.h"
 #include "platform/system/LaunchEnvironment.h"
@@ -61,11 +62,6 @@ private:
     std::uint8_t* pixels_ = nullptr;
     std::size_t surfaceBytes_ = 0;
 };
-
-void copyArea(const gfx::Bitmap& from, gfx::Bitmap& to, const gfx::PixelRect& r) {
-    for (int y = r.y; y < r.y + r.height; ++y)
-        std::memcpy(to.argbRow(y) + r.x, from.argbRow(y) + r.x, static_cast<std::size_t>(r.width) * 4);
-}
 
 UITouchPhase toolkitPhase(wire::TouchPhase phase) {
     switch (phase) {

@@ -53,9 +53,7 @@ bool renderViewDamage(const UIView* view, CGFloat scale, gfx::Bitmap& target, co
     std::vector<gfx::Rect> clip;
     for (const gfx::PixelRect& r : damage.rects()) {
         for (int y = r.y; y < r.y + r.height; ++y)
-            std::memset(target.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.stride()) +
-                            static_cast<std::size_t>(r.x) * 4,
-                        0, static_cast<std::size_t>(r.width) * 4);
+            std::memset(target.argbRow(y) + r.x, 0, static_cast<std::size_t>(r.width) * 4);
         clip.push_back({r.x / double(scale), r.y / double(scale), r.width / double(scale), r.height / double(scale)});
     }
     auto canvas = gfx::Canvas::create(target, double(scale));
