@@ -437,9 +437,14 @@ TEST_F(DeviceWindowTest, AtRestWithTheKeyboardUpTheLoopSleeps) {
     openWindow({"--open", "Notes"});
     click({160, 200});
     ASSERT_EQ(waitToShow(ready, kBelowStatusBar), 0) << "the keyboard did not come up";
-    // The last answers and frames come in; then a stretch that the clock's minute does not cross.
+    // The last answers and frames come in; then a stretch well clear of the clock's minute on both
+    // sides, since a loaded machine may serve the minute's redraw a moment late.
     std::this_thread::sleep_for(1s);
-    while (std::chrono::system_clock::now().time_since_epoch() % 1min > 55s) std::this_thread::sleep_for(100ms);
+    const auto clearOfTheMinute = [] {
+        const auto intoTheMinute = std::chrono::system_clock::now().time_since_epoch() % 1min;
+        return intoTheMinute > 5s && intoTheMinute < 50s;
+    };
+    while (!clearOfTheMinute()) std::this_thread::sleep_for(100ms);
     const long before = wakeUpsOf(pid);
     ASSERT_GE(before, 0);
     std::this_thread::sleep_for(3s);
