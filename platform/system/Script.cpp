@@ -7,7 +7,21 @@
 
 namespace kt8::script {
 
-std::string Failure::message() const { return "line " + std::to_string(line) + " `" + text + "`: " + reason; }
+namespace {
+
+// A line or word as a message quotes it: whole when short, else its start and its length, so that
+// a line of many kilobytes still gives a reason one can read.
+std::string excerpt(std::string_view text) {
+    constexpr std::size_t kShown = 60;
+    if (text.size() <= kShown + 20) return std::string(text);
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return std::string(text.substr(0, cut)) + "… (" + std::to_string(text.size()) + " bytes)";
+}
+
+}  // namespace
+
+std::string Failure::message() const { return "line " + std::to_string(line) + " `" + excerpt(text) + "`: " + reason; }
 
 namespace {
 
@@ -103,14 +117,15 @@ public:
     std::optional<Point> at(const char* what) {
         if (done()) return fail(std::string("expected ") + what + " as X,Y");
         auto p = point(tokens_[next_]);
-        if (!p) return fail(std::string("expected ") + what + " as X,Y, not `" + tokens_[next_].text + "`");
+        if (!p) return fail(std::string("expected ") + what + " as X,Y, not `" + excerpt(tokens_[next_].text) + "`");
         ++next_;
         return p;
     }
     std::optional<double> value(const char* what, double low, double high) {
         if (done()) return fail(std::string("expected ") + what);
         auto v = tokens_[next_].quoted ? std::nullopt : number(tokens_[next_].text);
-        if (!v) return fail(std::string("expected ") + what + " as a number, not `" + tokens_[next_].text + "`");
+        if (!v)
+            return fail(std::string("expected ") + what + " as a number, not `" + excerpt(tokens_[next_].text) + "`");
         if (*v < low || *v > high)
             return fail(std::string(what) + " must be within " + shortest(low) + ".." + shortest(high));
         ++next_;
@@ -250,7 +265,7 @@ std::optional<Action> action(const std::string& verb, Arguments& args) {
         if (!way) return std::nullopt;
         if (*way == "portrait") return Turn{Orientation::Portrait};
         if (*way == "landscape") return Turn{Orientation::Landscape};
-        return args.fail("expected portrait or landscape, not `" + *way + "`");
+        return args.fail("expected portrait or landscape, not `" + excerpt(*way) + "`");
     }
     if (verb == "idle") {
         auto seconds = args.value("the seconds", 0, kMaxIdleSeconds);

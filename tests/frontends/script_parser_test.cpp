@@ -205,6 +205,23 @@ TEST(ScriptParser, NumbersLinesPastCommentsBlanksAndCarriageReturns) {
     EXPECT_EQ(bad.failure->message(), "line 5 `pinch zero`: expected the scale as a number, not `zero`");
 }
 
+// Lines far longer than any buffer keep their meaning; a reason quotes only their start.
+TEST(ScriptParser, LongLinesKeepTheirMeaningAndAReasonQuotesTheirStart) {
+    const std::string text(17000, 'a');
+    const Parsed typed = parse("type \"" + text + "\"\n");
+    ASSERT_FALSE(typed.failure) << typed.failure->message();
+    ASSERT_EQ(typed.commands.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<Type>(typed.commands[0].action));
+    EXPECT_EQ(std::get<Type>(typed.commands[0].action).text, text);
+
+    const std::string word = "160,3" + std::string(17000, '9');
+    const Parsed tap = parse("tap " + word + "\n");
+    ASSERT_TRUE(tap.failure);
+    const std::string shown = "tap 160,3" + std::string(51, '9') + "… (17009 bytes)";
+    EXPECT_EQ(tap.failure->message(),
+              "line 1 `" + shown + "`: expected a point as X,Y, not `" + word.substr(0, 60) + "… (17005 bytes)`");
+}
+
 TEST(ScriptParser, AnEmptyScriptHasNoCommands) {
     for (const char* source : {"", "\n\n", "# only a comment\n", "   "}) {
         const Parsed parsed = parse(source);
