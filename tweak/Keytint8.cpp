@@ -85,6 +85,10 @@ static id replaced_initWithFrame_primaryBackdrop(id self, SEL _cmd, CGRect frame
         UIImageView* imageView = UIImageView::alloc()->initWithImage(picture);
         imageView->setFrame(frame);
         imageView->setAutoresizingMask(kBackgroundImageMask);
+        // The picture is the one the owner framed: it keeps its proportions and covers the
+        // backdrop, whatever the keyboard's shape in either orientation, cut to the backdrop.
+        imageView->setContentMode(UIViewContentModeScaleAspectFill);
+        imageView->setClipsToBounds(YES);
         if (backdrop) backdrop->addSubview(imageView);
         imageView->release();
     }

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIImageView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/canvas.h"
@@ -29,10 +30,27 @@ bool hasSize(const UIImage* image, long width, long height) {
 
 }  // namespace
 
+CGRect UIImageView::pictureFrame() const {
+    const CGRect box = bounds();
+    if (!image_ || contentMode() == UIViewContentModeScaleToFill) return box;
+    const CGSize picture = image_->size();
+    if (!(picture.width > 0 && picture.height > 0 && box.size.width > 0 && box.size.height > 0)) return box;
+    const CGFloat across = box.size.width / picture.width, down = box.size.height / picture.height;
+    const CGFloat scale =
+        contentMode() == UIViewContentModeScaleAspectFill ? std::max(across, down) : std::min(across, down);
+    const CGSize shown = CGSizeMake(picture.width * scale, picture.height * scale);
+    return CGRectMake(box.origin.x + (box.size.width - shown.width) / 2,
+                      box.origin.y + (box.size.height - shown.height) / 2, shown.width, shown.height);
+}
+
+CGRect UIImageView::paintedBounds() const {
+    return contentMode() == UIViewContentModeScaleAspectFill ? pictureFrame() : bounds();
+}
+
 const UIImage* UIImageView::shownImage(CGFloat deviceScale) const {
     if (!image_ || !image_->CGImage()) return nullptr;
     const CGImageRef& stored = image_->CGImage();
-    const CGSize size = bounds().size;
+    const CGSize size = pictureFrame().size;
     const long width = std::lround(double(size.width * deviceScale)),
                height = std::lround(double(size.height * deviceScale));
     if (width <= 0 || height <= 0) return image_.get();
@@ -63,5 +81,5 @@ const UIImage* UIImageView::shownImage(CGFloat deviceScale) const {
 
 void UIImageView::drawContent(kt8::gfx::Canvas& canvas) const {
     UIView::drawContent(canvas);
-    kt8::drawImageUpright(canvas, shownImage(CGFloat(canvas.deviceScale())), bounds());
+    kt8::drawImageUpright(canvas, shownImage(CGFloat(canvas.deviceScale())), pictureFrame());
 }

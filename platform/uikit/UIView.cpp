@@ -84,6 +84,14 @@ void UIView::setClipsToBounds(BOOL clips) {
     clipsToBounds_ = clips;
 }
 
+void UIView::setContentMode(UIViewContentMode mode) {
+    if (mode == contentMode_) return;
+    // What the content covers may grow or shrink with the mode: both are marked.
+    setNeedsDisplay();
+    contentMode_ = mode;
+    setNeedsDisplay();
+}
+
 void UIView::setHidden(BOOL hidden) {
     if (hidden == hidden_) return;
     // Marked while shown: a hidden view marks nothing.

@@ -23,6 +23,13 @@ enum UIViewAutoresizing : NSUInteger {
     UIViewAutoresizingFlexibleBottomMargin = 1 << 5,
 };
 
+// How a view that shows content of its own (a picture) fits it to its bounds.
+enum UIViewContentMode : NSInteger {
+    UIViewContentModeScaleToFill = 0,      // stretched to the bounds
+    UIViewContentModeScaleAspectFit = 1,   // whole, in its proportions, centred
+    UIViewContentModeScaleAspectFill = 2,  // covering the bounds, in its proportions, centred
+};
+
 class UIWindow;
 
 class UIView : public UIResponder {
@@ -49,6 +56,8 @@ public:
     void setAutoresizingMask(NSUInteger mask) { autoresizingMask_ = mask; }
     BOOL clipsToBounds() const { return clipsToBounds_; }
     void setClipsToBounds(BOOL clips);
+    UIViewContentMode contentMode() const { return contentMode_; }
+    void setContentMode(UIViewContentMode mode);
     BOOL isHidden() const { return hidden_; }
     void setHidden(BOOL hidden);
     CGFloat alpha() const { return alpha_; }
@@ -138,6 +147,7 @@ private:
     Ref<UIColor> backgroundColor_;
     NSUInteger autoresizingMask_ = UIViewAutoresizingNone;
     BOOL clipsToBounds_ = NO;
+    UIViewContentMode contentMode_ = UIViewContentModeScaleToFill;
     BOOL hidden_ = NO;
     BOOL userInteractionEnabled_ = YES;
     CGFloat alpha_ = 1;

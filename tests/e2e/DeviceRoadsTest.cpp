@@ -7,12 +7,15 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "tests/e2e/DeviceRun.h"
 #include "tests/e2e/KeyboardArea.h"
 #include "tests/e2e/PngPixels.h"
+#include "tests/support/HostProcess.h"
 #include "tests/support/TestDevice.h"
 
 namespace kt8::test {
@@ -26,9 +29,10 @@ constexpr PointRect kPortraitKeyboard{0, 352, 320, 216};
 constexpr PointRect kLandscapeKeyboard{0, 158, 568, 162};
 // The colour view is opaque and drawn as it is: only rounding may differ.
 constexpr double kColourSlack = 2;
-// The picture is stretched over the keyboard by the platform's drawing and here by blending the
-// four nearest pixels: on the smooth sample scene the two agree to well within a level on average
-// (the thin lines on the water differ most), while a plain keyboard is some forty levels away.
+// The picture covers the keyboard in its proportions, scaled by the platform's drawing and here by
+// blending the four nearest pixels: on the smooth sample scene the two agree to well within a level
+// on average (the thin lines on the water differ most), while a plain keyboard is some forty levels
+// away.
 constexpr double kPictureSlack = 2;
 constexpr double kFarFromPicture = 30;
 
@@ -97,13 +101,64 @@ std::string pixelsAwayFrom(const Screen& screen, const std::function<Rgba(const 
     return std::to_string(away) + " of " + std::to_string(screen.betweenKeys.size()) + " pixels;" + first.str();
 }
 
-// The saved picture stretched over the keyboard's frame, at a device pixel of the screen.
+// The saved picture covering the keyboard's frame in its proportions, at a device pixel of the
+// screen.
 std::function<Rgba(const DevicePixel&)> pictureOver(const PngPixels& picture, const PointRect& keyboard) {
     const int left = int(keyboard.x * kPhoneScale), top = int(keyboard.y * kPhoneScale);
     const int width = int(keyboard.width * kPhoneScale), height = int(keyboard.height * kPhoneScale);
     return [&picture, left, top, width, height](const DevicePixel& p) {
-        return picture.stretchedTo(width, height, p.x - left, p.y - top);
+        return picture.filledTo(width, height, p.x - left, p.y - top);
     };
+}
+
+struct Ellipse {
+    double centreX = 0, centreY = 0, across = 0, down = 0;  // the half axes
+};
+
+// The upright ellipse through the edge of a dark shape on a light ground, as much of it as shows
+// between the keys: the midpoints of neighbouring dark and light pixels, fitted by least squares
+// to A x² + B y² + C x + D y = 1.
+std::optional<Ellipse> darkShapeBetweenKeys(const Screen& screen) {
+    std::set<std::pair<int, int>> shown;
+    for (const DevicePixel& p : screen.betweenKeys) shown.insert({p.x, p.y});
+    const auto dark = [&](int x, int y) {
+        const Rgba c = screen.shot.at(x, y);
+        return (c.r + c.g + c.b) / 3 < 128;
+    };
+    double normal[4][5] = {};
+    std::size_t edges = 0;
+    for (const DevicePixel& p : screen.betweenKeys) {
+        if (!dark(p.x, p.y)) continue;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            if (!shown.contains({p.x + dx, p.y + dy}) || dark(p.x + dx, p.y + dy)) continue;
+            const double x = p.x + 0.5 + dx / 2.0, y = p.y + 0.5 + dy / 2.0;
+            const double row[4] = {x * x, y * y, x, y};
+            for (int i = 0; i < 4; ++i) {
+                for (int j = 0; j < 4; ++j) normal[i][j] += row[i] * row[j];
+                normal[i][4] += row[i];
+            }
+            ++edges;
+        }
+    }
+    if (edges < 20) return std::nullopt;
+    for (int i = 0; i < 4; ++i) {  // Gauss-Jordan on the normal equations
+        int pivot = i;
+        for (int k = i + 1; k < 4; ++k)
+            if (std::abs(normal[k][i]) > std::abs(normal[pivot][i])) pivot = k;
+        std::swap(normal[i], normal[pivot]);
+        if (std::abs(normal[i][i]) < 1e-12) return std::nullopt;
+        for (int k = 0; k < 4; ++k) {
+            if (k == i) continue;
+            const double factor = normal[k][i] / normal[i][i];
+            for (int j = i; j < 5; ++j) normal[k][j] -= factor * normal[i][j];
+        }
+    }
+    const double a = normal[0][4] / normal[0][0], b = normal[1][4] / normal[1][1];
+    const double c = normal[2][4] / normal[2][2], d = normal[3][4] / normal[3][3];
+    // A (x - cx)² + B (y - cy)² = S: an ellipse when S / A and S / B are both above zero.
+    const double s = 1 + c * c / (4 * a) + d * d / (4 * b);
+    if (!(s / a > 0 && s / b > 0)) return std::nullopt;
+    return Ellipse{-c / (2 * a), -d / (2 * b), std::sqrt(s / a), std::sqrt(s / b)};
 }
 
 std::function<Rgba(const DevicePixel&)> plainly(Rgba colour) {
@@ -256,6 +311,53 @@ TEST_F(PictureRoad, AFramedPhotoTurnedOnShowsBetweenTheKeysUprightAndOnItsSide) 
     EXPECT_EQ(onItsSide.shot.height(), 640);
     expectFrame(onItsSide.keyboard.keyboard, kLandscapeKeyboard);
     EXPECT_LE(meanDifference(onItsSide, pictureOver(*picture, onItsSide.keyboard.keyboard)), kPictureSlack);
+}
+
+// A circle framed in the picture is a circle on the keyboard, upright and turned, and lies at its
+// centre: the picture keeps its proportions whatever the keyboard's shape.
+TEST_F(PictureRoad, ACircleInTheSavedPictureStaysACircleUprightAndOnItsSide) {
+    ASSERT_NO_FATAL_FAILURE(
+        play("tap \"Use Image\"\n"
+             "tap \"ChoosePicture\"\n"
+             "pick \"IMG_0002.JPG\"\n"
+             "wait\n"
+             "tap \"Save\"\n"
+             "expect-alert \"Save Success\"\n"
+             "tap \"OK\"\n"
+             "tap \"TurnOn\"\n"
+             "expect-title \"TurnOff\"\n"));
+    // Framed as the crop view frames it, 320 by 270 points at twice the pixels, with a disc in its
+    // middle small enough to stay whole on the keyboard turned.
+    std::string output;
+    ASSERT_EQ(runProgram({"/usr/bin/python3", "-c",
+                          "import sys\n"
+                          "from PIL import Image, ImageDraw\n"
+                          "picture = Image.new('RGB', (640, 540), 'white')\n"
+                          "ImageDraw.Draw(picture).ellipse((248, 198, 392, 342), fill='black')\n"
+                          "picture.save(sys.argv[1])\n",
+                          device_.hostPath(kPicturePath).string()},
+                         &output),
+              0)
+        << output;
+    ASSERT_NO_FATAL_FAILURE(
+        play("home\n"
+             "open \"Notes\"\n"
+             "tap \"note text\"\n"
+             "screenshot upright.png\n"
+             "dump upright.json\n"
+             "turn landscape\n"
+             "screenshot turned.png\n"
+             "dump turned.json\n"));
+    for (const char* name : {"upright", "turned"}) {
+        Screen screen;
+        ASSERT_NO_FATAL_FAILURE(look(name, screen));
+        const auto circle = darkShapeBetweenKeys(screen);
+        ASSERT_TRUE(circle) << name << ": no disc between the keys";
+        EXPECT_NEAR(circle->across / circle->down, 1, 0.02) << name << ": " << circle->across << " by " << circle->down;
+        const PointRect& frame = screen.keyboard.keyboard;
+        EXPECT_NEAR(circle->centreX, (frame.x + frame.width / 2) * kPhoneScale, 2) << name;
+        EXPECT_NEAR(circle->centreY, (frame.y + frame.height / 2) * kPhoneScale, 2) << name;
+    }
 }
 
 using ChangeWhileRunning = DeviceRoadOfEitherDataModel;

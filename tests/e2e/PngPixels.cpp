@@ -32,8 +32,10 @@ Rgba PngPixels::at(int x, int y) const {
     return {double(p[0]), double(p[1]), double(p[2]), double(p[3])};
 }
 
-Rgba PngPixels::stretchedTo(int width, int height, int x, int y) const {
-    const double u = (x + 0.5) * width_ / width - 0.5, v = (y + 0.5) * height_ / height - 0.5;
+Rgba PngPixels::filledTo(int width, int height, int x, int y) const {
+    const double scale = std::max(double(width) / width_, double(height) / height_);
+    const double u = (x + 0.5 - (width - width_ * scale) / 2) / scale - 0.5;
+    const double v = (y + 0.5 - (height - height_ * scale) / 2) / scale - 0.5;
     const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
     const double fx = u - x0, fy = v - y0;
     const Rgba corners[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};

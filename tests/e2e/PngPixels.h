@@ -21,9 +21,9 @@ public:
     int height() const { return height_; }
     // The pixel at (x, y); a point outside takes the nearest pixel of the edge.
     Rgba at(int x, int y) const;
-    // The picture stretched over a `width` by `height` area, sampled at the centre of that area's
-    // pixel (x, y) by blending the four nearest pixels.
-    Rgba stretchedTo(int width, int height, int x, int y) const;
+    // The picture covering a `width` by `height` area in its proportions, centred and cut to it,
+    // sampled at the centre of that area's pixel (x, y) by blending the four nearest pixels.
+    Rgba filledTo(int width, int height, int x, int y) const;
 
 private:
     int width_ = 0, height_ = 0;
