@@ -17,6 +17,9 @@ KT8_OBJC_CLASS_IMPL(ColorSwatchView, ColorPickerPart)
 
 namespace {
 
+// Half the width of a slider's thumb.
+constexpr double kThumbHalfWidth = 6;
+
 constexpr float kTwoPi = 6.28318530717958647692f;
 
 struct RGBA {
@@ -157,12 +160,17 @@ void ColorWheelView::follow(CGPoint point) {
     picker()->pickHSB(hsb);
 }
 
+CGRect ColorSliderView::track() const {
+    const CGRect b = bounds();
+    const double w = double(b.size.width), h = double(b.size.height);
+    return CGRectMake(kThumbHalfWidth, h * 0.2, std::max(0.0, w - 2 * kThumbHalfWidth), h * 0.6);
+}
+
 void ColorSliderView::drawRect(CGRect) const {
     if (!picker()) return;
     CGContextRef context = UIGraphicsGetCurrentContext();
-    const CGRect b = bounds();
-    const double w = double(b.size.width), h = double(b.size.height);
-    const CGRect track = CGRectMake(0, h * 0.2, w, h * 0.6);
+    const double h = double(bounds().size.height);
+    const CGRect track = this->track();
     const HSBColor& hsb = picker()->hsb();
     RGBA from, to;
     double value;
@@ -188,15 +196,16 @@ void ColorSliderView::drawRect(CGRect) const {
     CGColorSpaceRelease(space);
     CGContextSetRGBStrokeColor(context, 1, 1, 1, 0.6);
     CGContextStrokeRectWithWidth(context, track, 1);
-    const double x = std::clamp(value, 0.0, 1.0) * w;
-    fillRoundedRect(context, CGRectMake(x - 6, 0, 12, h), 4, {0, 0, 0, 0.25});
+    const double x = double(track.origin.x) + std::clamp(value, 0.0, 1.0) * double(track.size.width);
+    fillRoundedRect(context, CGRectMake(x - kThumbHalfWidth, 0, 2 * kThumbHalfWidth, h), 4, {0, 0, 0, 0.25});
     fillRoundedRect(context, CGRectMake(x - 5, 1, 10, h - 2), 4, {1, 1, 1, 1});
 }
 
 void ColorSliderView::follow(CGPoint point) {
-    const float width = float(bounds().size.width);
+    const CGRect track = this->track();
+    const float width = float(track.size.width);
     if (!picker() || !(width > 0)) return;
-    const float value = std::clamp(float(point.x) / width, 0.0f, 1.0f);
+    const float value = std::clamp((float(point.x) - float(track.origin.x)) / width, 0.0f, 1.0f);
     HSBColor hsb = picker()->hsb();
     (channel_ == Channel::Brightness ? hsb.brightness : hsb.alpha) = value;
     picker()->pickHSB(hsb);

@@ -45,11 +45,15 @@ class ColorSliderView : public ColorPickerTrackingPart {
     KT8_OBJC_CLASS(ColorSliderView)
 public:
     enum class Channel { Brightness, Alpha };
+    ColorSliderView() { setAccessibilityTraits(UIAccessibilityTraitAdjustable); }
     void setChannel(Channel channel) { channel_ = channel; }
     void drawRect(CGRect rect) const override;
 
 private:
     void follow(CGPoint point) override;
+    // The track runs between the thumb's centres at either end, so that the whole thumb lies
+    // inside the slider, where a finger can take it, at the ends as anywhere.
+    CGRect track() const;
     Channel channel_ = Channel::Brightness;
 };
 

@@ -115,6 +115,8 @@ Result<void> ScriptPlayer::perform(const Scroll& scroll, UIWindow& window) {
 Result<void> ScriptPlayer::perform(const Slide& slide, UIWindow& window) {
     UIView* control = findElement(&window, slide.text);
     if (!control) return Error("no visible control titled " + script::quoted(slide.text));
+    if (!(control->accessibilityTraits() & UIAccessibilityTraitAdjustable))
+        return Error(script::quoted(slide.text) + " is not a slider");
     const CGRect frame = screenFrameOf(control);
     const CGFloat y = CGRectGetMidY(frame);
     fingers_.drag(CGPointMake(frame.origin.x + 1, y),

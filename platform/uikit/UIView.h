@@ -1,6 +1,7 @@
 #pragma once
 // Views: center, bounds and transform are the truth; the frame is the axis-aligned box around
 // the transformed bounds. Later children are drawn above earlier ones.
+#include <cstdint>
 #include <vector>
 
 #include "platform/cg/CGGeometry.h"
@@ -29,6 +30,12 @@ enum UIViewContentMode : NSInteger {
     UIViewContentModeScaleAspectFit = 1,   // whole, in its proportions, centred
     UIViewContentModeScaleAspectFill = 2,  // covering the bounds, in its proportions, centred
 };
+
+// What a view is to assistive tools and scripts, beyond its label.
+using UIAccessibilityTraits = std::uint64_t;
+inline constexpr UIAccessibilityTraits UIAccessibilityTraitNone = 0;
+// A control whose value a finger moves along it: a slider.
+inline constexpr UIAccessibilityTraits UIAccessibilityTraitAdjustable = 1 << 12;
 
 class UIWindow;
 
@@ -69,6 +76,8 @@ public:
     // How scripts, tests and assistive tools name the view.
     NSString* accessibilityLabel() const { return accessibilityLabel_.get(); }
     void setAccessibilityLabel(NSString* label) { accessibilityLabel_ = label; }
+    UIAccessibilityTraits accessibilityTraits() const { return accessibilityTraits_; }
+    void setAccessibilityTraits(UIAccessibilityTraits traits) { accessibilityTraits_ = traits; }
     CALayer* layer() const { return layer_.get(); }
 
     UIView* superview() const { return superview_; }
@@ -154,6 +163,7 @@ private:
     NSInteger tag_ = 0;
     bool needsLayout_ = true;
     Ref<NSString> accessibilityLabel_;
+    UIAccessibilityTraits accessibilityTraits_ = UIAccessibilityTraitNone;
     Ref<CALayer> layer_;
     UIView* superview_ = nullptr;            // not owning: the parent owns its children
     UIResponder* viewController_ = nullptr;  // not owning: the controller owns its view

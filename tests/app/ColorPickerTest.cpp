@@ -1,9 +1,13 @@
 // The colour picker's contract with the colour screen: what it reports, and what it answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/platform/ColorPickerControl.h"
 #include "platform/runtime/methods.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIScreen.h"
 
 namespace {
 
@@ -131,8 +135,36 @@ TEST_F(ColorPicker, WheelAndSlidersGiveFourComponents) {
     drag("brightness", CGPointMake(0.01, 0.5), CGPointMake(0.25, 0.5));
     rgba = components(picker->color());
     ASSERT_EQ(rgba.size(), 4u);
-    EXPECT_NEAR(rgba[0], 0.25, 0.01);
+    // The track runs between the thumb's centres at either end: a quarter of the slider is a little
+    // less than a quarter of the track.
+    EXPECT_NEAR(rgba[0], 0.24, 0.01);
     EXPECT_NEAR(rgba[3], 0.5, 0.01) << "brightness leaves alpha alone";
+}
+
+// Both sliders start at their right end. Wherever a thumb is, all of it lies inside its slider,
+// where a finger takes it: moving it changes no pixel beside the slider, in the band of rows it
+// spans (elsewhere the wheel and the patch show the new colour).
+TEST_F(ColorPicker, ASliderThumbLiesWhollyInsideTheSliderAtItsEnds) {
+    UIApplication* app = UIApplication::sharedApplication();
+    const CGFloat scale = UIScreen::mainScreen()->scale();
+    for (const char* label : {"brightness", "alpha"}) {
+        for (const CGFloat end : {0.001, 0.999}) {
+            picker->setColor(UIColor::colorWithRed(1, 1, 1, 1));
+            drag(label, CGPointMake(end, 0.5), CGPointMake(end, 0.5));
+            const auto atEnd = app->renderIfNeeded(true);
+            drag(label, CGPointMake(0.5, 0.5), CGPointMake(0.5, 0.5));
+            const auto inMiddle = app->renderIfNeeded(true);
+            ASSERT_TRUE(atEnd && inMiddle);
+            const CGRect f = part(label)->frame();
+            const int top = int(f.origin.y * scale), bottom = int((f.origin.y + f.size.height) * scale);
+            for (int y = std::max(top, 0); y < std::min(bottom, atEnd->height()); ++y)
+                for (int x = 0; x < atEnd->width(); ++x) {
+                    if (atEnd->pixel(x, y) == inMiddle->pixel(x, y)) continue;
+                    EXPECT_TRUE(CGRectContainsPoint(f, CGPointMake((x + 0.5) / scale, (y + 0.5) / scale)))
+                        << label << " at " << end << ": the thumb shows at (" << x << ", " << y << ")";
+                }
+        }
+    }
 }
 
 TEST_F(ColorPicker, FollowsTheSizeOfItsParent) {

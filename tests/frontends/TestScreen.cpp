@@ -105,6 +105,7 @@ TestScreen buildTestScreen() {
     add<UIView>(s.scroller, CGRectMake(0, 0, 70, 140), nullptr, rgb(250, 230, 120));
     s.deep = add<TestControl>(s.scroller, CGRectMake(5, 300, 60, 40), "Deep", rgb(30, 150, 150));
     s.level = add<TestControl>(w, CGRectMake(20, 440, 280, 30), "Level", rgb(150, 150, 150));
+    s.level->setAccessibilityTraits(UIAccessibilityTraitAdjustable);
     TestControl* first = add<TestControl>(w, CGRectMake(0, 519, 160, 49), "First", rgb(250, 250, 250));
     s.second = add<TestControl>(w, CGRectMake(160, 519, 160, 49), "Second", rgb(180, 180, 180));
 

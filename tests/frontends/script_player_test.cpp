@@ -93,6 +93,9 @@ TEST_F(ScriptPlayerTest, SlidesFromTheLeftEndToAFractionOfTheWidth) {
         expectNear(screen.level->lastTouch, static_cast<CGFloat>(280 * fraction), 15);
     }
     EXPECT_EQ(play("slide \"Nope\" 0.5"), "line 1 `slide \"Nope\" 0.5`: no visible control titled \"Nope\"");
+    // Only a slider slides: a button is not pressed by a slide meant for a slider.
+    EXPECT_EQ(play("slide \"Tap me\" 0.5"), "line 1 `slide \"Tap me\" 0.5`: \"Tap me\" is not a slider");
+    EXPECT_EQ(screen.tapMe->taps, 0);
 }
 
 TEST_F(ScriptPlayerTest, DragsOneFingerInSteps) {
