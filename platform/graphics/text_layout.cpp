@@ -19,16 +19,6 @@ struct FontDescriptionRelease {
     void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
 };
 
-std::string validUTF8(std::string_view text) {
-    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-        return std::string(text);
-    }
-    gchar* repaired = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-    std::string result(repaired);
-    g_free(repaired);
-    return result;
-}
-
 void setFont(PangoLayout* layout, std::string_view font) {
     std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description(
         pango_font_description_from_string(std::string(font).c_str()));
@@ -43,7 +33,30 @@ Rect pointsOf(const PangoRectangle& r) {
             pango_units_to_double(r.height)};
 }
 
+bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 }  // namespace
+
+std::string validUTF8(std::string_view text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return std::string(text);
+    }
+    gchar* repaired = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(repaired);
+    g_free(repaired);
+    return result;
+}
+
+std::size_t characterStart(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    while (offset > 0 && offset < text.size() && isContinuationByte(text[offset])) --offset;
+    return offset;
+}
+
+std::size_t previousCharacterStart(std::string_view text, std::size_t offset) {
+    offset = characterStart(text, offset);
+    return offset == 0 ? 0 : characterStart(text, offset - 1);
+}
 
 PangoContextHandle makeTextContext(cairo_t* cr) {
     PangoContextHandle context(cr != nullptr ? pango_cairo_create_context(cr)
@@ -83,7 +96,7 @@ Size measureText(std::string_view text, std::string_view font) {
     return {pango_units_to_double(width), pango_units_to_double(height)};
 }
 
-WrappedText wrapText(std::string_view text, std::string_view font, double width) {
+WrappedText wrapText(std::string_view text, std::string_view font, double width, std::size_t caret) {
     const PangoContextHandle context = makeTextContext(nullptr);
     PangoLayoutHandle layout(pango_layout_new(context.get()));
     setFont(layout.get(), font);
@@ -101,7 +114,7 @@ WrappedText wrapText(std::string_view text, std::string_view font, double width)
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         const auto start = static_cast<std::size_t>(line->start_index);
         const auto length = static_cast<std::size_t>(line->length);
-        wrapped.lines.push_back({utf8.substr(start, length), pointsOf(logical)});
+        wrapped.lines.push_back({utf8.substr(start, length), pointsOf(logical), start});
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
 
@@ -109,9 +122,9 @@ WrappedText wrapText(std::string_view text, std::string_view font, double width)
     int layoutHeight = 0;
     pango_layout_get_size(layout.get(), &layoutWidth, &layoutHeight);
     wrapped.height = pango_units_to_double(layoutHeight);
-    PangoRectangle end;
-    pango_layout_get_cursor_pos(layout.get(), static_cast<int>(utf8.size()), &end, nullptr);
-    wrapped.end = pointsOf(end);
+    PangoRectangle place;
+    pango_layout_get_cursor_pos(layout.get(), static_cast<int>(characterStart(utf8, caret)), &place, nullptr);
+    wrapped.caret = pointsOf(place);
     return wrapped;
 }
 

@@ -14,27 +14,20 @@ namespace {
 constexpr CGFloat kTextMargin = 8;
 constexpr CGFloat kCaretWidth = 2;
 
-// Where the last UTF-8 sequence of `text` starts: continuation bytes belong to the lead before them.
-std::size_t lastCharacterStart(const std::string& text) {
-    std::size_t start = text.size();
-    while (start > 0) {
-        --start;
-        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) break;
-    }
-    return start;
-}
-
 }  // namespace
 
-UITextView::UITextView() : text_(""_ns), textColor_(UIColor::blackColor()) {
-    setBackgroundColor(UIColor::whiteColor());
+UITextView::UITextView() : textColor_(UIColor::blackColor()) { setBackgroundColor(UIColor::whiteColor()); }
+
+NSString* UITextView::text() const {
+    if (!text_) text_ = adopt(NSString::alloc()->initWithUTF8String(paragraphs_.text()));
+    return text_.get();
 }
 
-void UITextView::setText(NSString* text) { replaceText(text ? text->string() : std::string()); }
+void UITextView::setText(NSString* text) { layOutAll(text ? text->string() : std::string(), SIZE_MAX); }
 
 void UITextView::setFont(std::string font) {
     font_ = std::move(font);
-    replaceText(text_->string());
+    layOutAll(paragraphs_.text(), caretOffset());
 }
 
 void UITextView::setTextColor(UIColor* color) {
@@ -42,57 +35,62 @@ void UITextView::setTextColor(UIColor* color) {
     setNeedsDisplay();
 }
 
-BOOL UITextView::hasText() const { return text_->string().empty() ? NO : YES; }
+BOOL UITextView::hasText() const { return paragraphs_.empty() ? NO : YES; }
 
 void UITextView::insertText(NSString* text) {
-    if (text && !text->string().empty()) replaceText(text_->string() + text->string());
+    if (text && !text->string().empty()) replaceText(caret_, caret_, text->string());
 }
 
 void UITextView::deleteBackward() {
-    const std::string& text = text_->string();
-    if (!text.empty()) replaceText(text.substr(0, lastCharacterStart(text)));
+    const kt8::gfx::TextPosition before = paragraphs_.positionBefore(caret_);
+    if (!(before == caret_)) replaceText(before, caret_, std::string());
 }
 
-// Typing changes the last lines, not the note: only the lines from the first that changed down to
-// the end of the longer text are drawn again, with the caret where it was and where it is.
-void UITextView::replaceText(std::string text) {
-    const kt8::gfx::WrappedText before = wrapped_;
-    const CGRect caretBefore = caretRect();
-    text_ = adopt(NSString::alloc()->initWithUTF8String(text));
-    wrap();
-    std::size_t same = 0;
-    while (same < before.lines.size() && same < wrapped_.lines.size() &&
-           before.lines[same].text == wrapped_.lines[same].text &&
-           before.lines[same].frame.y == wrapped_.lines[same].frame.y &&
-           before.lines[same].frame.height == wrapped_.lines[same].frame.height)
-        ++same;
-    const auto topOf = [&](const kt8::gfx::WrappedText& w) {
-        return same < w.lines.size() ? w.lines[same].frame.y : w.height;
-    };
-    const CGFloat top = kTextMargin + CGFloat(std::min(topOf(before), topOf(wrapped_)));
-    const CGFloat bottom = kTextMargin + CGFloat(std::max(before.height, wrapped_.height));
-    setNeedsDisplayInRect(CGRectMake(0, top, bounds().size.width, std::max<CGFloat>(0, bottom - top)));
-    setNeedsDisplayInRect(caretBefore);
+void UITextView::setCaretOffset(std::size_t offset) {
+    const kt8::gfx::TextPosition caret = paragraphs_.positionAt(offset);
+    moveCaret(caret, paragraphs_.caretRect(caret));
+}
+
+// Only the lines the edit changed are drawn again, and what moved below them when the text grew
+// or shrank by a line; with the caret where it was and where it is.
+void UITextView::replaceText(kt8::gfx::TextPosition from, kt8::gfx::TextPosition to, const std::string& with) {
+    const kt8::gfx::TextEdit edit = paragraphs_.replace(from, to, with);
+    text_ = nullptr;
+    updateContentSize();
+    const CGRect band = CGRectMake(contentOffset().x, kTextMargin + CGFloat(edit.top), bounds().size.width,
+                                   CGFloat(edit.bottom - edit.top));
+    const CGRect shownBand = CGRectIntersection(band, bounds());
+    if (!CGRectIsEmpty(shownBand)) setNeedsDisplayInRect(shownBand);
+    moveCaret(edit.end, edit.caret);
+}
+
+void UITextView::moveCaret(kt8::gfx::TextPosition caret, kt8::gfx::Rect box) {
+    setNeedsDisplayInRect(caretRect());
+    caret_ = caret;
+    caretBox_ = box;
     setNeedsDisplayInRect(caretRect());
     if (isFirstResponder()) scrollCaretIntoView();
 }
 
 CGFloat UITextView::wrapWidth() const { return std::max<CGFloat>(1, bounds().size.width - 2 * kTextMargin); }
 
-void UITextView::wrap() {
+void UITextView::layOutAll(const std::string& text, std::size_t caretOffset) {
     wrappedAtWidth_ = wrapWidth();
-    wrapped_ = kt8::gfx::wrapText(text_->string(), font_, double(wrappedAtWidth_));
+    paragraphs_.reset(text, font_, double(wrappedAtWidth_));
+    text_ = nullptr;
     updateContentSize();
+    setNeedsDisplay();
+    const kt8::gfx::TextPosition caret = paragraphs_.positionAt(caretOffset);
+    moveCaret(caret, paragraphs_.caretRect(caret));
 }
 
 void UITextView::updateContentSize() {
-    setContentSize(CGSizeMake(bounds().size.width, CGFloat(wrapped_.height) + 2 * kTextMargin + keyboardInset_));
+    setContentSize(CGSizeMake(bounds().size.width, CGFloat(paragraphs_.height()) + 2 * kTextMargin + keyboardInset_));
 }
 
 CGRect UITextView::caretRect() const {
-    const kt8::gfx::Rect& end = wrapped_.end;
-    const CGFloat x = std::clamp<CGFloat>(CGFloat(end.x), 0, std::max<CGFloat>(0, wrapWidth() - kCaretWidth));
-    return CGRectMake(kTextMargin + x, kTextMargin + CGFloat(end.y), kCaretWidth, CGFloat(end.height));
+    const CGFloat x = std::clamp<CGFloat>(CGFloat(caretBox_.x), 0, std::max<CGFloat>(0, wrapWidth() - kCaretWidth));
+    return CGRectMake(kTextMargin + x, kTextMargin + CGFloat(caretBox_.y), kCaretWidth, CGFloat(caretBox_.height));
 }
 
 void UITextView::scrollCaretIntoView() {
@@ -119,7 +117,7 @@ void UITextView::layoutSubviews() {
     const bool insetChanged = inset != keyboardInset_;
     keyboardInset_ = inset;
     if (wrapWidth() != wrappedAtWidth_)
-        wrap();
+        layOutAll(paragraphs_.text(), caretOffset());
     else if (insetChanged)
         updateContentSize();
     if (isFirstResponder()) scrollCaretIntoView();
@@ -132,16 +130,20 @@ void UITextView::touchesEnded(const UITouchSet&, UIEvent*) {
     }
 }
 
+// Only the lines the clip reaches are set: a long note draws what it shows, not all it holds.
 void UITextView::drawContent(kt8::gfx::Canvas& canvas) const {
     UIView::drawContent(canvas);
     const kt8::gfx::TextStyle style{font_, kt8::toGfx(textColor_.get()), kt8::gfx::TextAlignment::Left};
     // A line's spaces may hang past the wrapping width; they must not turn its end into an ellipsis.
     const double width = double(wrapWidth()) + double(kTextMargin);
-    for (const kt8::gfx::TextLine& line : wrapped_.lines) {
-        if (line.text.empty()) continue;
-        canvas.drawText(line.text, style,
-                        {double(kTextMargin) + line.frame.x, double(kTextMargin) + line.frame.y,
-                         std::max(width, line.frame.width), line.frame.height});
-    }
+    const double margin = double(kTextMargin);
+    const kt8::gfx::Rect clip = canvas.clipExtents();
+    paragraphs_.forEachLineNear(clip.y - margin, clip.y + clip.height - margin,
+                                [&](const kt8::gfx::TextLine& line, double paragraphTop) {
+                                    if (line.text.empty()) return;
+                                    canvas.drawText(line.text, style,
+                                                    {margin + line.frame.x, margin + paragraphTop + line.frame.y,
+                                                     std::max(width, line.frame.width), line.frame.height});
+                                });
     if (isFirstResponder()) canvas.fillRect(kt8::toGfx(caretRect()), kt8::toGfx(UIColor::systemBlueColor()));
 }

@@ -92,13 +92,14 @@ TEST(ScreenTreeJSON, AnyTitleOrTextIsWrittenAsValidJSON) {
         const char* name;
         std::string text;
         std::string read;  // as a JSON reader gives it back
+        std::string held;  // the text view's text: it holds bad bytes repaired, one U+FFFD each
     } cases[] = {
-        {"quotes and backslashes", "say \"hi\" \\ there", "say \"hi\" \\ there"},
-        {"control characters", "a\nb\tc\x01\x1f", "a\nb\tc\x01\x1f"},
-        {"UTF-8 kept as it is", "gr\xc3\xbcn \xe7\xb7\x91", "gr\xc3\xbcn \xe7\xb7\x91"},
+        {"quotes and backslashes", "say \"hi\" \\ there", "say \"hi\" \\ there", "say \"hi\" \\ there"},
+        {"control characters", "a\nb\tc\x01\x1f", "a\nb\tc\x01\x1f", "a\nb\tc\x01\x1f"},
+        {"UTF-8 kept as it is", "gr\xc3\xbcn \xe7\xb7\x91", "gr\xc3\xbcn \xe7\xb7\x91", "gr\xc3\xbcn \xe7\xb7\x91"},
         // In octal, as a hex escape would run on into the b.
-        {"a byte that is not UTF-8", "a\377b", "a\357\277\275b"},
-        {"a cut-off sequence at the end", "ab\xe7\xb7", "ab\xef\xbf\xbd"},
+        {"a byte that is not UTF-8", "a\377b", "a\357\277\275b", "a\357\277\275b"},
+        {"a cut-off sequence at the end", "ab\xe7\xb7", "ab\xef\xbf\xbd", "ab\xef\xbf\xbd\xef\xbf\xbd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +116,7 @@ TEST(ScreenTreeJSON, AnyTitleOrTextIsWrittenAsValidJSON) {
                                                           "hidden", "children"}));
         EXPECT_EQ(node["frame"], json({10, 20, 100, 50}));
         EXPECT_EQ(node["title"], c.read);
-        EXPECT_EQ(node["text"], c.read);
+        EXPECT_EQ(node["text"], c.held);
         EXPECT_EQ(node["hidden"], true);
         view->removeFromSuperview();
     }

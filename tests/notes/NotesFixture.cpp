@@ -75,6 +75,20 @@ void writeSettings(const CGFloat (&colour)[4]) {
                         "<key>open</key><string>1</string><key>image_open</key><string>1</string></dict></plist>\n");
 }
 
+std::string longNote(std::size_t characters) {
+    const char* paragraphs[] = {
+        "Monday. Rain all morning, so the walk to the market waited until after lunch. The stall with the "
+        "apples had the small sour ones again, which make the best cake.",
+        "To do: return the library books, water the ferns, write to Grandmother about the summer.",
+        "",
+        "The meeting ran long. Nobody could agree on the colour for the new signs, and in the end we "
+        "chose the blue that was there before, which everyone had complained about for years.",
+    };
+    std::string note;
+    for (std::size_t i = 0; note.size() < characters; ++i) note += std::string(paragraphs[i % 4]) + "\n";
+    return note;
+}
+
 void NotesTest::SetUp() {
     pool_ = new NSAutoreleasePool;
     output_ = fs::temp_directory_path() / ("kt8-notes-output-" + std::to_string(::getpid()));

@@ -23,6 +23,9 @@ inline constexpr int kPictureWidth = 64;
 // Writes the device's settings with the colour mode on in `colour` and the picture mode on.
 void writeSettings(const CGFloat (&colour)[4]);
 
+// A note of about `characters` bytes of prose in paragraphs of a few lines, some of them empty.
+std::string longNote(std::size_t characters);
+
 class NotesTest : public ::testing::Test {
 protected:
     void SetUp() override;

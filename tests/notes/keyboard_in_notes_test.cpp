@@ -242,6 +242,19 @@ TEST_F(KeyboardInNotes, TheCaretIsScrolledAboveTheKeyboard) {
     EXPECT_LE(CGRectGetMaxY(caret), 352) << "the caret stays in the part of the note the keyboard leaves";
 }
 
+TEST_F(KeyboardInNotes, TheCaretPlacedAnywhereInALongNoteIsScrolledIntoTheSeenPart) {
+    EXPECT_EQ(play("tap \"note text\""), "");
+    const std::string text = longNote(10000);
+    note()->setText(NSString::stringWithUTF8String(text));
+    for (const std::size_t at : {std::size_t{0}, text.size() / 2, text.size() / 3, SIZE_MAX}) {
+        note()->setCaretOffset(at);
+        EXPECT_EQ(play("type \"line\\n\""), "") << at;
+        const CGRect caret = note()->convertRect(note()->caretRect(), nullptr);
+        EXPECT_GE(caret.origin.y, 64) << at << ": below the bar";
+        EXPECT_LE(CGRectGetMaxY(caret), 352) << at << ": above the keyboard";
+    }
+}
+
 TEST_F(KeyboardInNotes, TurningGivesTheKeyboardItsLandscapeSizeAndTheBackdropFollowsByItsMasks) {
     EXPECT_EQ(play("tap \"note text\""), "");
     const BuiltKeyboard& built = keyboard();

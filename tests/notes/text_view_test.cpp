@@ -41,15 +41,44 @@ TEST_F(TextView, TypingGoesOnAtTheEndAndDeletingTakesWholeCharacters) {
     EXPECT_EQ(text->text()->string(), "");
 }
 
+TEST_F(TextView, TypingGoesInAtTheCaretAndDeletingBeforeAParagraphJoinsItToTheOneAbove) {
+    UITextView* text = note();
+    text->setText("one\ntw\xC3\xB6"_ns);  // "one\ntwö"
+    EXPECT_EQ(text->caretOffset(), 8u) << "setting the text puts the caret at its end";
+    text->setCaretOffset(3);
+    text->insertText("!"_ns);
+    EXPECT_EQ(text->text()->string(), "one!\ntw\xC3\xB6");
+    EXPECT_EQ(text->caretOffset(), 4u);
+    text->insertText("\nand"_ns);
+    EXPECT_EQ(text->text()->string(), "one!\nand\ntw\xC3\xB6");
+    EXPECT_EQ(text->lines().size(), 3u);
+    EXPECT_NEAR(double(text->caretRect().origin.y) - 8, text->lines()[1].frame.y, 1e-3) << "the caret went down a line";
+
+    text->setCaretOffset(9);  // the start of "twö"
+    text->deleteBackward();
+    EXPECT_EQ(text->text()->string(), "one!\nandtw\xC3\xB6");
+    EXPECT_EQ(text->lines().size(), 2u);
+    EXPECT_EQ(text->caretOffset(), 8u);
+    text->setCaretOffset(11);  // inside "ö": its start
+    EXPECT_EQ(text->caretOffset(), 10u);
+    text->setCaretOffset(0);
+    text->deleteBackward();
+    EXPECT_EQ(text->text()->string(), "one!\nandtw\xC3\xB6") << "nothing before the start";
+    text->setCaretOffset(SIZE_MAX);
+    text->deleteBackward();
+    EXPECT_EQ(text->text()->string(), "one!\nandtw");
+}
+
 TEST_F(TextView, WrapsBetweenWordsAtItsWidthAndBreaksAtNewLines) {
     UITextView* text = note();
     text->setText("The quick brown fox jumps over the lazy dog and keeps running far beyond the edge"_ns);
     const double width = double(text->bounds().size.width) - 16;
-    ASSERT_GT(text->lines().size(), 2u);
+    const std::vector<gfx::TextLine> lines = text->lines();
+    ASSERT_GT(lines.size(), 2u);
     std::string joined;
-    for (const gfx::TextLine& line : text->lines()) {
+    for (const gfx::TextLine& line : lines) {
         EXPECT_LE(inkWidth(line, text->font()), width + 0.5) << line.text;
-        if (&line != &text->lines().back()) {
+        if (&line != &lines.back()) {
             EXPECT_EQ(line.text.back(), ' ') << "a line ends between words: " << line.text;
         }
         joined += line.text;
