@@ -102,7 +102,7 @@ BenchDevice* device(benchmark::State& state, kt8::DeviceModel model = kt8::Devic
 // Sleeps until an app has news or `longest` has passed, then reads it.
 void pumpNews(DeviceShell& shell, std::chrono::milliseconds longest) {
     std::vector<pollfd> watch;
-    for (int socket : shell.supervisor().sockets()) watch.push_back({socket, POLLIN, 0});
+    for (int descriptor : shell.supervisor().descriptors()) watch.push_back({descriptor, POLLIN, 0});
     ::poll(watch.data(), watch.size(), static_cast<int>(longest.count()));
     shell.pump();
 }

@@ -1,19 +1,20 @@
 #include "platform/device/AppProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "platform/device/AppSpawn.h"
 #include "platform/wire/FrameSize.h"
 
 extern char** environ;
@@ -22,11 +23,9 @@ namespace kt8::device {
 
 namespace {
 
-// The descriptor number the app finds its socket at.
-constexpr int kAppSocketNumber = 3;
 // How long an app that closed its socket may take to exit.
 constexpr std::chrono::milliseconds kEndingPatience{1000};
-// A killed process is gone as soon as the kernel has taken it down; this only bounds the wait.
+// A killed group is gone as soon as the kernel has taken it down; this only bounds the wait.
 constexpr std::chrono::milliseconds kKilledPatience{10000};
 
 std::string describeEnd(int status) {
@@ -56,31 +55,16 @@ std::vector<std::string> environmentFor(const InstalledApp& app, const LaunchSet
 
 }  // namespace
 
-Result<std::unique_ptr<AppProcess>> AppProcess::start(const InstalledApp& app, const LaunchSettings& settings) {
+Result<std::unique_ptr<AppProcess>> AppProcess::start(const InstalledApp& app, const LaunchSettings& settings,
+                                                      AppGroupGuard& guard) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
         return Error(std::string("cannot make a socket for the app: ") + std::strerror(errno));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // dup2 clears close-on-exec on the copy, so only the app's end crosses into it.
-    posix_spawn_file_actions_adddup2(&actions, pair[1], kAppSocketNumber);
-
-    std::vector<std::string> env = environmentFor(app, settings);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = app.executable.string();
-    char* argv[] = {program.data(), nullptr};
-
-    pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    wire::Descriptor socket(pair[0]);
+    auto spawned = spawnApp(app.executable, environmentFor(app, settings), pair[1], guard);
     ::close(pair[1]);
-    if (failed) {
-        ::close(pair[0]);
-        return Error("cannot start " + program + ": " + std::strerror(failed));
-    }
-    return std::unique_ptr<AppProcess>(new AppProcess(app, pid, wire::Descriptor(pair[0])));
+    if (!spawned) return Error(spawned.error());
+    return std::unique_ptr<AppProcess>(new AppProcess(app, std::move(*spawned), std::move(socket), guard));
 }
 
 AppProcess::~AppProcess() {
@@ -96,6 +80,8 @@ Result<void> AppProcess::send(const wire::ToApp& message) {
 }
 
 void AppProcess::readMessages(const std::function<void(const wire::ToDevice&)>& onMessage) {
+    // Asked first: whatever the app sent before it ended is in its socket by then, and is read.
+    const bool exited = state_ == State::Running && exitedWithin(std::chrono::milliseconds(0));
     if (state_ == State::Running) (void)channel_.flush();
     while (state_ == State::Running && channel_.open()) {
         auto received = channel_.receive();
@@ -107,6 +93,7 @@ void AppProcess::readMessages(const std::function<void(const wire::ToDevice&)>& 
         else
             onMessage(received->message);
     }
+    if (state_ == State::Running && exited) end(std::chrono::milliseconds(0), "");
     if (state_ == State::Running && !channel_.open()) noteChannelEnd();
 }
 
@@ -177,47 +164,42 @@ void AppProcess::noteChannelEnd() {
 }
 
 // The app closed its end: it is ending, or pretends to. Either way it is gone within a moment.
-void AppProcess::noteEnd() {
-    if (state_ == State::Ended) return;
-    state_ = State::Ended;
-    if (!reapWithin(kEndingPatience)) {
-        ::kill(pid_, SIGKILL);
-        reapWithin(kKilledPatience);
+void AppProcess::noteEnd() { end(kEndingPatience, ""); }
+
+bool AppProcess::exitedWithin(std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (true) {
+        pollfd process{pidfd_.get(), POLLIN, 0};
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const int ready = ::poll(&process, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
+        if (ready > 0) return true;
+        if (ready == 0 || errno != EINTR) return false;
     }
 }
 
-bool AppProcess::reapWithin(std::chrono::milliseconds patience) {
-    const auto start = std::chrono::steady_clock::now();
-    while (true) {
-        int status = 0;
-        const pid_t got = ::waitpid(pid_, &status, WNOHANG);
-        if (got == pid_) {
-            if (endReason_.empty()) endReason_ = describeEnd(status);
-            return true;
-        }
-        if (got < 0 && errno != EINTR) return true;  // not ours to wait for any more
-        if (std::chrono::steady_clock::now() - start >= patience) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+// The whole group is ended, even when the app ended by itself, since what it started may live on.
+// Its uncollected leader keeps the group's number from being reused until the guard has been told.
+void AppProcess::end(std::chrono::milliseconds patience, const std::string& reason) {
+    if (state_ == State::Ended) return;
+    state_ = State::Ended;
+    if (!reason.empty()) endReason_ = reason;
+    (void)exitedWithin(patience);
+    ::killpg(pid_, SIGKILL);
+    guard_->forget(pid_);
+    (void)exitedWithin(kKilledPatience);
+    int status = 0;
+    pid_t got;
+    while ((got = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {}
+    if (got == pid_ && endReason_.empty()) endReason_ = describeEnd(status);
+    if (endReason_.empty()) endReason_ = "ended";
 }
 
 void AppProcess::quit(std::chrono::milliseconds patience) {
     if (state_ == State::Ended) return;
-    state_ = State::Ended;
-    endReason_ = "quit";
     ::shutdown(channel_.descriptor(), SHUT_RDWR);
-    if (!reapWithin(patience)) {
-        ::kill(pid_, SIGKILL);
-        reapWithin(kKilledPatience);
-    }
+    end(patience, "quit");
 }
 
-void AppProcess::kill(const std::string& reason) {
-    if (state_ == State::Ended) return;
-    state_ = State::Ended;
-    endReason_ = reason;
-    ::kill(pid_, SIGKILL);
-    reapWithin(kKilledPatience);
-}
+void AppProcess::kill(const std::string& reason) { end(std::chrono::milliseconds(0), reason); }
 
 }  // namespace kt8::device

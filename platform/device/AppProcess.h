@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/AppGroupGuard.h"
+#include "platform/device/AppSpawn.h"
 #include "platform/deviceimage/InstalledApps.h"
 #include "platform/foundation/Result.h"
 #include "platform/graphics/bitmap.h"
@@ -35,8 +37,10 @@ class AppProcess {
 public:
     enum class State { Running, Ended };
 
-    // Starts the app's program, or says why it cannot be started.
-    static Result<std::unique_ptr<AppProcess>> start(const InstalledApp& app, const LaunchSettings& settings);
+    // Starts the app's program in a process group of its own that `guard` watches, or says why
+    // it cannot be started. The guard outlives the app.
+    static Result<std::unique_ptr<AppProcess>> start(const InstalledApp& app, const LaunchSettings& settings,
+                                                     AppGroupGuard& guard);
     ~AppProcess();
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;
@@ -44,6 +48,8 @@ public:
     const InstalledApp& app() const { return app_; }
     pid_t pid() const { return pid_; }
     int socket() const { return channel_.descriptor(); }
+    // Readable once the app's process has ended, though its socket may live on in what it started.
+    int processDescriptor() const { return pidfd_.get(); }
     State state() const { return state_; }
     // Why the app ended ("crashed with signal 11", "ended with status 3"), once it has.
     const std::string& endReason() const { return endReason_; }
@@ -68,24 +74,31 @@ public:
     std::optional<gfx::Damage> changesSince(std::uint32_t frames) const { return changesBetween(frames, framesShown_); }
 
     // Closes the app's socket, which ends its run loop, and waits up to `patience` for it to
-    // exit before killing it.
+    // exit before killing it. Either way what it started ends with it: its whole group is killed.
     void quit(std::chrono::milliseconds patience);
-    // Ends the app at once (it stopped answering); `reason` is what `endReason` will say.
+    // Ends the app and its group at once (it stopped answering); `reason` is what `endReason`
+    // will say.
     void kill(const std::string& reason);
 
 private:
-    AppProcess(InstalledApp app, pid_t pid, wire::Descriptor socket)
-        : app_(std::move(app)), pid_(pid), channel_(std::move(socket)) {}
+    AppProcess(InstalledApp app, SpawnedApp spawned, wire::Descriptor socket, AppGroupGuard& guard)
+        : app_(std::move(app)), pid_(spawned.pid), pidfd_(std::move(spawned.pidfd)), guard_(&guard),
+          channel_(std::move(socket)) {}
     void takeFrameBuffer(const wire::toDevice::FrameBuffer& buffer, wire::Descriptor descriptor);
     void takeFrame(const wire::toDevice::Frame& frame);
     // The channel ended: the app closed its end, or it is ended for what it said or left unread.
     void noteChannelEnd();
     void noteEnd();
-    // Collects the ended process; false when it is still running after `patience`.
-    bool reapWithin(std::chrono::milliseconds patience);
+    // Whether the app's process has ended, waiting up to `patience` for it.
+    bool exitedWithin(std::chrono::milliseconds patience);
+    // Gives the app up to `patience` to exit, ends its group and collects it; `reason` (when
+    // not empty) is what `endReason` will say, else how the process ended.
+    void end(std::chrono::milliseconds patience, const std::string& reason);
 
     InstalledApp app_;
     pid_t pid_;
+    wire::Descriptor pidfd_;
+    AppGroupGuard* guard_;
     wire::DeviceChannel channel_;
     State state_ = State::Running;
     std::string endReason_;

@@ -26,11 +26,11 @@ AppSupervisor::AppSupervisor(LaunchSettings settings, Patience patience)
     : settings_(std::move(settings)), patience_(patience) {}
 
 AppSupervisor::~AppSupervisor() {
-    for (Running& app : running_) app.process->quit(kQuitPatience);
+    for (Running& app : running_) endAsked(app);
 }
 
 Result<AppProcess*> AppSupervisor::start(const InstalledApp& app) {
-    auto process = AppProcess::start(app, settings_);
+    auto process = AppProcess::start(app, settings_, guard_);
     if (!process) return Error(process.error());
     running_.insert(running_.begin(), Running{std::move(*process), std::nullopt});
     ask(running_.front(), Clock::now(), patience_.launch);
@@ -110,12 +110,16 @@ std::optional<AppSupervisor::Clock::time_point> AppSupervisor::nextDeadline() co
 void AppSupervisor::quit(AppProcess* process) {
     const auto found = std::ranges::find_if(running_, [&](const Running& app) { return app.process.get() == process; });
     if (found == running_.end()) return;
-    if (found->question && Clock::now() - found->question->since >= kDeafAfter)
-        process->kill("quit");
-    else
-        process->quit(kQuitPatience);
+    endAsked(*found);
     noteEnded(*process);
     running_.erase(found);
+}
+
+void AppSupervisor::endAsked(Running& app) {
+    if (app.question && Clock::now() - app.question->since >= kDeafAfter)
+        app.process->kill("quit");
+    else
+        app.process->quit(kQuitPatience);
 }
 
 void AppSupervisor::endUnanswering(AppProcess* process, std::chrono::milliseconds bound) {
@@ -169,10 +173,13 @@ std::optional<std::string> AppSupervisor::endOf(pid_t pid) const {
     return std::nullopt;
 }
 
-std::vector<int> AppSupervisor::sockets() const {
+std::vector<int> AppSupervisor::descriptors() const {
     std::vector<int> out;
     for (const Running& app : running_)
-        if (app.process->state() == AppProcess::State::Running) out.push_back(app.process->socket());
+        if (app.process->state() == AppProcess::State::Running) {
+            out.push_back(app.process->socket());
+            out.push_back(app.process->processDescriptor());
+        }
     return out;
 }
 

@@ -70,8 +70,9 @@ public:
     std::optional<wire::toDevice::CommandDone> takeAnswer(std::uint32_t serial);
     // Why the app of that process ended, for apps that ended lately.
     std::optional<std::string> endOf(pid_t pid) const;
-    // The descriptors to wait on for news from apps.
-    std::vector<int> sockets() const;
+    // The descriptors to wait on for news from apps: their sockets, and their processes, whose
+    // end is news even while something they started keeps their socket open.
+    std::vector<int> descriptors() const;
 
 private:
     struct Question {
@@ -90,9 +91,13 @@ private:
     void ask(Running& app, Clock::time_point since, std::chrono::milliseconds bound);
     void answered(Running& app, std::uint32_t pong);
     void noteEnded(const AppProcess& process);
+    // Ends the app as the person asked: at once when it has not been answering.
+    void endAsked(Running& app);
 
     LaunchSettings settings_;
     Patience patience_;
+    // Before the apps, so that it outlives them.
+    AppGroupGuard guard_;
     std::vector<Running> running_;
     std::uint32_t serial_ = 0;
     std::map<std::uint32_t, wire::toDevice::CommandDone> answers_;

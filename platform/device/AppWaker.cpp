@@ -17,10 +17,10 @@ AppWaker::~AppWaker() {
     ::close(wake_);
 }
 
-void AppWaker::resume(std::vector<int> sockets) {
+void AppWaker::resume(std::vector<int> descriptors) {
     {
         std::lock_guard lock(mutex_);
-        sockets_ = std::move(sockets);
+        descriptors_ = std::move(descriptors);
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
@@ -32,7 +32,7 @@ void AppWaker::run() {
         std::vector<pollfd> watch{{wake_, POLLIN, 0}};
         if (!waitingForLoop) {
             std::lock_guard lock(mutex_);
-            for (int socket : sockets_) watch.push_back({socket, POLLIN, 0});
+            for (int descriptor : descriptors_) watch.push_back({descriptor, POLLIN, 0});
         }
         if (::poll(watch.data(), watch.size(), -1) <= 0) continue;
         if (watch[0].revents & POLLIN) {

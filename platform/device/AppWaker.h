@@ -1,6 +1,6 @@
 #pragma once
 // Wakes the window's event loop when an app has something to say. SDL waits for its own events
-// only, so a thread waits on the apps' sockets and posts an SDL event when one has news; it then
+// only, so a thread waits on the apps' descriptors and posts an SDL event when one has news; it then
 // waits until the loop has read the news before it looks again, so a busy app cannot flood SDL.
 #include <SDL.h>
 
@@ -20,16 +20,16 @@ public:
 
     // The SDL event type posted when an app has news.
     Uint32 eventType() const { return eventType_; }
-    // After the loop has read the apps' news: the sockets to wait on from now.
-    void resume(std::vector<int> sockets);
+    // After the loop has read the apps' news: the descriptors to wait on from now.
+    void resume(std::vector<int> descriptors);
 
 private:
     void run();
 
     Uint32 eventType_;
-    int wake_;  // an eventfd the loop writes to hand the thread new sockets
+    int wake_;  // an eventfd the loop writes to hand the thread new descriptors
     std::mutex mutex_;
-    std::vector<int> sockets_;
+    std::vector<int> descriptors_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "platform/device/EndingSignals.h"
 #include "platform/device/ScreenComposer.h"
 #include "platform/device/ScriptWaits.h"
 #include "platform/foundation/AtomicWrite.h"
@@ -90,6 +91,7 @@ int playDeviceScript(DeviceShell& shell, const fs::path& script, const fs::path&
     }
     DevicePlayer player(shell, outputFolder);
     for (const Command& command : parsed.commands) {
+        if (endingSignal()) return 1;
         if (const auto played = player.play(command); !played) {
             std::cerr << "script: " << script.string() << ": "
                       << Failure{command.line, command.text, played.error()}.message() << "\n";

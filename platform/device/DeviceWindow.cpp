@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/device/AppWaker.h"
+#include "platform/device/EndingSignals.h"
 #include "platform/device/FingerMapping.h"
 #include "platform/device/HostKeys.h"
 #include "platform/device/ScreenComposer.h"
@@ -79,6 +80,7 @@ private:
     bool onScreen(gfx::Point p) const { return p.y < screen().height; }
 
     int untilNextWake() const;
+    std::vector<int> wakeSources() const;
 
     DeviceShell& shell_;
     ScreenComposer composer_;
@@ -148,17 +150,24 @@ int DeviceWindow::untilNextWake() const {
     return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
 }
 
+// The apps' sockets and processes, and the signal that asks the device to end.
+std::vector<int> DeviceWindow::wakeSources() const {
+    std::vector<int> sources = shell_.supervisor().descriptors();
+    if (const int ending = endingSignalDescriptor(); ending >= 0) sources.push_back(ending);
+    return sources;
+}
+
 void DeviceWindow::loop() {
-    waker_.resume(shell_.supervisor().sockets());
-    while (running_) {
+    waker_.resume(wakeSources());
+    while (running_ && !endingSignal()) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, untilNextWake())) {
             handle(event);
             while (running_ && SDL_PollEvent(&event)) handle(event);
         }
-        if (!running_) break;
+        if (!running_ || endingSignal()) break;
         shell_.pump();
-        waker_.resume(shell_.supervisor().sockets());
+        waker_.resume(wakeSources());
         if (composer_.changed() || std::exchange(textureLost_, false))
             if (auto frame = composer_.screen()) show(*frame, composer_.changes());
         if (std::exchange(needsPresent_, false)) present();

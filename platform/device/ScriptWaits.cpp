@@ -5,23 +5,28 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/device/EndingSignals.h"
+
 namespace kt8::device {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Sleeps until an app has news, the next bound runs out or `until` comes, whichever is first.
+// Sleeps until an app has news, the next bound runs out, `until` comes or a signal asks the
+// device to end, whichever is first.
 void sleepUntilNews(const DeviceShell& shell, Clock::time_point until) {
     if (const auto deadline = shell.supervisor().nextDeadline()) until = std::min(until, *deadline);
     std::vector<pollfd> watch;
-    for (int socket : shell.supervisor().sockets()) watch.push_back({socket, POLLIN, 0});
+    for (int descriptor : shell.supervisor().descriptors()) watch.push_back({descriptor, POLLIN, 0});
+    if (const int ending = endingSignalDescriptor(); ending >= 0) watch.push_back({ending, POLLIN, 0});
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
     ::poll(watch.data(), watch.size(), static_cast<int>(std::max<std::int64_t>(0, left.count())));
 }
 
 // Pumps the shell until `done` says yes about the front app, `process`; fails when the app ended
-// (the supervisor ends it once its bound has passed) or `patience` ran out first.
+// (the supervisor ends it once its bound has passed), `patience` ran out first or a signal asks
+// the device to end.
 Result<void> waitForFront(DeviceShell& shell, AppProcess* process, std::chrono::milliseconds patience,
                           const std::function<bool()>& done) {
     const pid_t pid = process->pid();
@@ -32,6 +37,7 @@ Result<void> waitForFront(DeviceShell& shell, AppProcess* process, std::chrono::
         if (std::ranges::none_of(shell.runningApps(), [&](const AppProcess* app) { return app->pid() == pid; }))
             return Error("the app " + name + " " + shell.supervisor().endOf(pid).value_or("ended"));
         if (done()) return {};
+        if (const auto signal = endingSignal()) return Error("the device is ending on " + signalName(*signal));
         if (Clock::now() >= end) {
             shell.supervisor().endUnanswering(process, patience);
             continue;
@@ -74,7 +80,7 @@ void turnAndWait(DeviceShell& shell, int orientation) {
 
 void idleFor(DeviceShell& shell, std::chrono::milliseconds length) {
     const auto end = Clock::now() + length;
-    while (Clock::now() < end) {
+    while (Clock::now() < end && !endingSignal()) {
         shell.pump();
         sleepUntilNews(shell, end);
     }

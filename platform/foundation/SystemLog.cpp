@@ -1,9 +1,11 @@
 #include "platform/foundation/SystemLog.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -21,13 +23,40 @@ std::vector<SystemLogObserver*>& observers() {
 
 std::string processName() {
     std::string name = "process";
-    if (FILE* f = std::fopen("/proc/self/comm", "r")) {
+    if (FILE* f = std::fopen("/proc/self/comm", "re")) {
         char buffer[64] = {};
         if (std::fgets(buffer, sizeof buffer, f)) name = buffer;
         std::fclose(f);
     }
     name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
     return name;
+}
+
+// Standard error may be a pipe whose reader has gone (`kt8 run | head -1`). The line is then
+// dropped, and the SIGPIPE that writing it raises, which would end an app that has not chosen to
+// ignore it, is held back on this thread and taken off again unseen.
+void writeToStandardError(const std::string& line) {
+    sigset_t pipeSignal, before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t pending;
+    const bool alreadyPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE);
+    if (pthread_sigmask(SIG_BLOCK, &pipeSignal, &before) != 0) return;
+    bool brokenPipe = false;
+    for (std::size_t sent = 0; sent < line.size();) {
+        const ssize_t written = ::write(STDERR_FILENO, line.data() + sent, line.size() - sent);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            brokenPipe = written < 0 && errno == EPIPE;
+            break;
+        }
+        sent += static_cast<std::size_t>(written);
+    }
+    if (brokenPipe && !alreadyPending) {
+        const timespec immediately{};
+        while (sigtimedwait(&pipeSignal, nullptr, &immediately) < 0 && errno == EINTR) {}
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 }  // namespace
 
@@ -47,7 +76,7 @@ void writeSystemLogLine(const std::string& text) {
     const std::string line =
         std::string(stamp) + " " + name + "[" + std::to_string(::getpid()) + "] <Notice>: " + text + "\n";
 
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    writeToStandardError(line);
     // One append per line, so lines of several processes never interleave. The log stays open
     // while the device does: apps log on their keyboard path.
     static std::filesystem::path openRoot;

@@ -24,6 +24,8 @@
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/wire/Channel.h"
+#include "tests/device_process/MisbehavingApps.h"
+#include "tests/support/ProcessTable.h"
 #include "tests/support/ResultAssertions.h"
 #include "tests/support/TestDevice.h"
 
@@ -36,6 +38,9 @@ using kt8::device::DeviceShell;
 using kt8::device::openAndWait;
 using kt8::device::playAndWait;
 using kt8::device::Showing;
+using kt8::test::alive;
+using kt8::test::gone;
+using kt8::test::programOf;
 using kt8::test::succeeded;
 using kt8::wire::TouchPhase;
 
@@ -47,41 +52,8 @@ constexpr std::chrono::milliseconds kShortAnswerPatience{3000};
 constexpr kt8::gfx::Point kScreenCentre{160, 284};
 constexpr const char* kTapTheCentre = "tap 160,284";
 
-// The misbehaving app under the names the tests give it, each with what it does.
-struct Misbehaving {
-    const char* name;
-    const char* behaviour;
-};
-constexpr Misbehaving kMisbehavingApps[] = {
-    {"Launch Crasher", "crash-at-launch"}, {"Crasher", "crash-on-tap"},
-    {"Aborter", "abort-on-tap"},           {"Sleeper", "hang-on-tap"},
-    {"Babbler", "garbage-on-tap"},         {"Dawdler", "busy-on-tap"},
-    {"Stranger", "wrong-version"},         {"Marker", "mark-on-tap"},
-};
-
-std::string procState(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    const std::size_t close = stat.rfind(')');
-    return close == std::string::npos || close + 2 >= stat.size() ? "" : stat.substr(close + 2, 1);
-}
-
-// Running or sleeping, not ended: a zombie has ended, only nobody has collected it yet.
-bool alive(pid_t pid) {
-    const std::string state = procState(pid);
-    return !state.empty() && state != "Z" && state != "X";
-}
-
-bool gone(pid_t pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
-
 std::size_t openDescriptors() {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
-}
-
-std::string programOf(pid_t pid) {
-    std::error_code ec;
-    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename().string();
 }
 
 class DeviceProcessTest : public ::testing::Test {
@@ -89,17 +61,7 @@ protected:
     void SetUp() override {
         const auto installed = kt8::device::installSystemApps(device.root(), KT8_SHARE_FOLDER);
         ASSERT_TRUE(installed) << installed.error();
-        for (const Misbehaving& app : kMisbehavingApps) {
-            const std::string bundle = "/Applications/" + std::string(app.behaviour) + ".app";
-            fs::create_directories(device.hostPath(bundle));
-            device.writeFile(
-                bundle + "/Info.plist",
-                std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n") +
-                    "<key>CFBundleDisplayName</key><string>" + app.name + "</string>\n" +
-                    "<key>CFBundleExecutable</key><string>kt8-misbehaving-app</string>\n" +
-                    "<key>CFBundleIdentifier</key><string>org.keytint8.test." + app.behaviour +
-                    "</string>\n</dict>\n</plist>\n");
-        }
+        kt8::test::installMisbehavingApps(device);
         // The device's log goes to the device it runs.
         kt8::setDeviceRoot(device.root());
     }
@@ -122,9 +84,9 @@ protected:
         for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
             shell.pump();
             if (done()) return true;
-            std::vector<pollfd> sockets;
-            for (int socket : shell.supervisor().sockets()) sockets.push_back({socket, POLLIN, 0});
-            ::poll(sockets.data(), sockets.size(), 50);
+            std::vector<pollfd> news;
+            for (int descriptor : shell.supervisor().descriptors()) news.push_back({descriptor, POLLIN, 0});
+            ::poll(news.data(), news.size(), 50);
         }
         return false;
     }
@@ -653,4 +615,58 @@ TEST_F(DeviceProcessTest, TheHomeScreenAndTheSwitcherFollowAFinger) {
     shell->showSwitcher();
     tapAt({2, 560});
     EXPECT_EQ(shell->showing(), Showing::Home);
+}
+
+// What an app starts belongs to it: the Forker's child, which keeps the app's socket and shrugs
+// off every signal but SIGKILL, ends with the app when the app is quit and when the device ends.
+TEST_F(DeviceProcessTest, WhatAnAppStartedEndsWhenItIsQuitOrTheDeviceEnds) {
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "the device ends");
+        auto shell = startDevice();
+        ASSERT_TRUE(succeeded(openAndWait(*shell, "Forker")));
+        const pid_t group = shell->frontApp()->pid();
+        ASSERT_EQ(kt8::test::aliveInGroup(group).size(), 2u) << "the app's child is not in the app's group";
+        if (quit)
+            EXPECT_TRUE(succeeded(shell->quit("Forker")));
+        else
+            shell.reset();
+        EXPECT_TRUE(kt8::test::groupEndsWithin(group, kPatience));
+    }
+}
+
+// The app ends by itself while its child keeps its socket open: the device sees the end of the
+// process, not of the socket, so the script's tap hears of it at once rather than when the answer
+// bound passes, and the child ends with it.
+TEST_F(DeviceProcessTest, AnAppWhoseChildKeepsItsSocketIsSeenEndingWhenItEnds) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Forker")));
+    const pid_t group = shell->frontApp()->pid();
+    const auto tapped = playAndWait(*shell, kTapTheCentre);
+    ASSERT_FALSE(tapped);
+    EXPECT_EQ(tapped.error(), "the app Forker ended with status 3");
+    EXPECT_TRUE(kt8::test::groupEndsWithin(group, kPatience));
+    expectTheDeviceCarriesOn(*shell);
+}
+
+// A descriptor left open across exec by whoever started the device does not reach its apps, and
+// the device's own descriptors are all closed across exec.
+TEST_F(DeviceProcessTest, AnAppGetsNoDescriptorOfTheDevicesButItsSocket) {
+    const fs::path strayFile = device.root() / "left-open-by-the-launcher";
+    std::ofstream(strayFile) << "stray\n";
+    const int stray = ::open(strayFile.c_str(), O_RDONLY);
+    ASSERT_GE(stray, 0);
+    const auto before = kt8::test::descriptorsOf(::getpid());
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Forker")));
+    const auto ofTheApp = kt8::test::descriptorsOf(shell->frontApp()->pid());
+    ASSERT_TRUE(ofTheApp.contains(3));
+    EXPECT_TRUE(ofTheApp.at(3).starts_with("socket:")) << ofTheApp.at(3);
+    for (const auto& [fd, target] : ofTheApp) EXPECT_NE(target, strayFile.string()) << "at " << fd;
+    for (const auto& [fd, target] : kt8::test::descriptorsOf(::getpid())) {
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (!before.contains(fd) && flags >= 0) {
+            EXPECT_TRUE(flags & FD_CLOEXEC) << fd << " " << target;
+        }
+    }
+    ::close(stray);
 }

@@ -2,13 +2,17 @@
 //   crash-at-launch  aborts while it launches, before it has shown anything
 //   crash-on-tap     dies of a segmentation fault when its screen is tapped
 //   abort-on-tap     aborts when its screen is tapped
-//   hang-on-tap      never answers again once its screen is tapped
+//   hang-on-tap      never answers again once its screen is tapped, and says so in the device's log
+//                    ("hang-on-tap hangs")
 //   busy-on-tap      reads nothing for two seconds when its screen is tapped, then carries on
 //   garbage-on-tap   sends the device packets that mean nothing or lie, then carries on
 //   wrong-version    greets the device with a protocol version it does not speak
 //   sleepy           sleeps five seconds in its launch and five in each tap, and says in the
 //                    device's log when it wakes ("sleepy woke from its launch", "... a tap")
 //   mark-on-tap      well behaved: each tap on the centre turns the next of a row of small squares blue
+//   fork-at-launch   starts a child in its launch that keeps the app's socket, ignores the signals
+//                    that ask a process to end and sleeps for ever; a tap ends the app itself with
+//                    status 3, its child left behind
 // A tap that the app survives turns its screen from grey to green (but for the marker's).
 #include <unistd.h>
 
@@ -113,6 +117,16 @@ void sleepThrough(const std::string& what) {
     kt8::writeSystemLogLine("sleepy woke from " + what);
 }
 
+// The child holds everything the app held, its socket too, and shrugs off all but SIGKILL.
+void startAStubbornChild() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_IGN);
+        while (true) ::pause();
+    }
+    kt8::writeSystemLogLine("fork-at-launch started its child " + std::to_string(child));
+}
+
 // Before the app's own channel greets the device, a greeting from another version of the protocol.
 void greetWithTheWrongVersion() { sendMessage(kt8::wire::toDevice::Hello{kt8::wire::kVersion + 1}); }
 
@@ -123,6 +137,7 @@ public:
         const std::string how = misbehaviour();
         if (how == "crash-at-launch") dieOf(SIGABRT);
         if (how == "sleepy") sleepThrough("its launch");
+        if (how == "fork-at-launch") startAStubbornChild();
         window_ = adopt(UIWindow::alloc());
         window_->initWithFrame(UIScreen::mainScreen()->bounds());
         kt8::test::TestControl* page = kt8::test::TestControl::alloc();
@@ -131,11 +146,14 @@ public:
         page->onTap = [page, how] {
             if (how == "crash-on-tap") dieOf(SIGSEGV);
             if (how == "abort-on-tap") dieOf(SIGABRT);
-            if (how == "hang-on-tap")
+            if (how == "hang-on-tap") {
+                kt8::writeSystemLogLine("hang-on-tap hangs");
                 while (true) ::pause();
+            }
             if (how == "busy-on-tap") ::sleep(2);
             if (how == "sleepy") sleepThrough("a tap");
             if (how == "garbage-on-tap") sendGarbage();
+            if (how == "fork-at-launch") std::_Exit(3);
             page->setBackgroundColor(UIColor::colorWithRed(0, 1, 0, 1));
         };
         window_->addSubview(page);

@@ -1,12 +1,13 @@
 // The device's window on a real X server (Xvfb under ctest): it opens at device pixels with the
 // Home strip below the screen, shows what a headless run of the same steps shows, follows real
-// clicks, the wheel and its keys made by xdotool, and ends with status 0 when it is closed. The
-// window is captured from the X server itself, so the test sees what a person would, not what the
-// device believes it drew.
+// clicks, the wheel and its keys made by xdotool, and ends with status 0 when it is closed, or of a
+// signal sent to it, its app with it. The window is captured from the X server itself, so the test
+// sees what a person would, not what the device believes it drew.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@
 #include "tests/frontends/ScreenDifference.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/Json.h"
+#include "tests/support/ProcessTable.h"
 
 extern char** environ;
 
@@ -427,6 +429,24 @@ TEST_F(DeviceWindowTest, HomeAndTheSwitcherShowAtOnceWhileTheAppInFrontSleeps) {
     EXPECT_FALSE(woke("a tap")) << "the switcher waited for the app busy with a tap";
 
     closeAndExpectStatusZero();
+}
+
+// A signal ends the device in its window as the window's closing does: its app ends with it, and
+// then the device dies of the signal, as whoever sent it expects.
+TEST_F(DeviceWindowTest, ASignalEndsTheWindowAndItsApp) {
+    openWindow({"--open", kt8::test::kFrontEndTestApp});
+    std::vector<pid_t> apps;
+    for (auto end = std::chrono::steady_clock::now() + kPatience;
+         apps.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms))
+        for (const pid_t child : kt8::test::childrenOf(pid))
+            if (kt8::test::programOf(child) == "kt8-frontends-testapp") apps.push_back(child);
+    ASSERT_EQ(apps.size(), 1u) << "the app did not start";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const auto status = waitForExit(pid);
+    ASSERT_TRUE(status) << "the device did not end";
+    EXPECT_EQ(*status, 128 + SIGTERM);
+    pid = -1;
+    EXPECT_TRUE(kt8::test::groupEndsWithin(apps.front(), kPatience));
 }
 
 // At rest the window's loop sleeps: with Notes in front and its keyboard up, nothing wakes the
