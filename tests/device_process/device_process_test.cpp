@@ -24,6 +24,7 @@
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/wire/Channel.h"
+#include "tests/graphics/png_fixtures.h"
 #include "tests/support/ResultAssertions.h"
 #include "tests/support/TestDevice.h"
 
@@ -53,11 +54,22 @@ struct Misbehaving {
     const char* behaviour;
 };
 constexpr Misbehaving kMisbehavingApps[] = {
-    {"Launch Crasher", "crash-at-launch"}, {"Crasher", "crash-on-tap"},
-    {"Aborter", "abort-on-tap"},           {"Sleeper", "hang-on-tap"},
-    {"Babbler", "garbage-on-tap"},         {"Dawdler", "busy-on-tap"},
-    {"Stranger", "wrong-version"},         {"Marker", "mark-on-tap"},
+    {"Launch Crasher", "crash-at-launch"},
+    {"Crasher", "crash-on-tap"},
+    {"Aborter", "abort-on-tap"},
+    {"Sleeper", "hang-on-tap"},
+    {"Babbler", "garbage-on-tap"},
+    {"Dawdler", "busy-on-tap"},
+    {"Stranger", "wrong-version"},
+    {"Marker", "mark-on-tap"},
+    {"Hoarder", "hoard-on-tap"},
+    {"Flooder", "flood-on-tap"},
+    {"Giant", "giant-frames"},
 };
+
+// The most the device process may take at its peak in the tests of what an app pushes at it: far
+// above what it takes (some tens of megabytes), far below what it took without its bounds.
+constexpr std::size_t kDevicePeakBytes = std::size_t{200} << 20;
 
 std::string procState(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -79,6 +91,14 @@ std::size_t openDescriptors() {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
+// The most memory the process (the device, in these tests) has held at once, from its status.
+std::size_t peakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
 std::string programOf(pid_t pid) {
     std::error_code ec;
     return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename().string();
@@ -89,19 +109,22 @@ protected:
     void SetUp() override {
         const auto installed = kt8::device::installSystemApps(device.root(), KT8_SHARE_FOLDER);
         ASSERT_TRUE(installed) << installed.error();
-        for (const Misbehaving& app : kMisbehavingApps) {
-            const std::string bundle = "/Applications/" + std::string(app.behaviour) + ".app";
-            fs::create_directories(device.hostPath(bundle));
-            device.writeFile(
-                bundle + "/Info.plist",
-                std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n") +
-                    "<key>CFBundleDisplayName</key><string>" + app.name + "</string>\n" +
-                    "<key>CFBundleExecutable</key><string>kt8-misbehaving-app</string>\n" +
-                    "<key>CFBundleIdentifier</key><string>org.keytint8.test." + app.behaviour +
-                    "</string>\n</dict>\n</plist>\n");
-        }
+        for (const Misbehaving& app : kMisbehavingApps) install(app, app.behaviour);
         // The device's log goes to the device it runs.
         kt8::setDeviceRoot(device.root());
+    }
+
+    // Puts the misbehaving app in a bundle of the folder's name; answers the bundle's device path.
+    std::string install(const Misbehaving& app, const std::string& folder) const {
+        const std::string bundle = "/Applications/" + folder + ".app";
+        fs::create_directories(device.hostPath(bundle));
+        device.writeFile(bundle + "/Info.plist",
+                         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n") +
+                             "<key>CFBundleDisplayName</key><string>" + app.name + "</string>\n" +
+                             "<key>CFBundleExecutable</key><string>kt8-misbehaving-app</string>\n" +
+                             "<key>CFBundleIdentifier</key><string>org.keytint8.test." + app.behaviour +
+                             "</string>\n</dict>\n</plist>\n");
+        return bundle;
     }
 
     std::unique_ptr<DeviceShell> startDevice(std::chrono::milliseconds answerPatience = std::chrono::milliseconds{
@@ -449,6 +472,99 @@ TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
     EXPECT_EQ(screen->height(), 1136);
     EXPECT_EQ(screen->pixel(320, 568), (kt8::gfx::RGBA8{0, 255, 0, 255}));
     EXPECT_EQ(openDescriptors(), descriptorsBefore) << "descriptors the app sent with its nonsense were kept";
+}
+
+// Hundreds of messages with two or more descriptors each would take the device past what a
+// process may hold, were it to keep them; it keeps none, and goes on opening apps.
+TEST_F(DeviceProcessTest, DescriptorsAnAppSendsWithoutUseAreClosedAsTheyCome) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Hoarder")));
+    const pid_t pid = shell->frontApp()->pid();
+    const std::size_t descriptorsBefore = openDescriptors();
+    ASSERT_TRUE(succeeded(playAndWait(*shell, kTapTheCentre)));
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+    ASSERT_TRUE(shell->frontApp());
+    EXPECT_EQ(shell->frontApp()->pid(), pid);
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Notes")));
+    EXPECT_EQ(shell->runningApps().size(), 2u);
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
+}
+
+// An app that sends frames and never reads the device's answers fills the queue of what waits for
+// it; at the queue's bound it is ended, with one line that names it and the bound, and the device
+// has held no more than a small bound of memory meanwhile.
+TEST_F(DeviceProcessTest, AnAppThatFloodsFramesWithoutReadingIsEndedAtTheQueuesBound) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Flooder")));
+    const pid_t pid = shell->frontApp()->pid();
+    const std::size_t loggedBefore = logLines("Flooder", "").size();
+    tapScreen(*shell);
+    ASSERT_TRUE(pumpUntil(*shell, [&] { return shell->showing() == Showing::Home; }));
+    EXPECT_TRUE(gone(pid));
+    const auto logged = logLines("Flooder", "");
+    ASSERT_EQ(logged.size(), loggedBefore + 1);
+    EXPECT_NE(logged.back().find("did not read what the device sent: more than " +
+                                 std::to_string(kt8::wire::kMaxWaitingBytes) + " bytes were left unread"),
+              std::string::npos)
+        << logged.back();
+    EXPECT_LT(peakMemory(), kDevicePeakBytes);
+    expectTheDeviceCarriesOn(*shell);
+}
+
+// A buffer for a screen larger than the device's, and a frame of that size, are not taken: the
+// app's own buffer after them is, and the screen stays the screen's size, showing the app.
+TEST_F(DeviceProcessTest, AFrameBufferOrFrameLargerThanTheScreenIsNotTaken) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Giant")));
+    const kt8::gfx::Bitmap* frame = shell->frontApp()->lastFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width(), 640);
+    EXPECT_EQ(frame->height(), 1136);
+    kt8::device::ScreenComposer composer(*shell);
+    const auto screen = composer.screen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->width(), 640);
+    EXPECT_EQ(screen->height(), 1136);
+    EXPECT_EQ(screen->pixel(320, 568), (kt8::gfx::RGBA8{128, 128, 128, 255})) << "the app's own frames do not show";
+    EXPECT_LT(peakMemory(), kDevicePeakBytes);
+}
+
+// An icon file of a picture far larger than an icon is not decoded: the home screen shows, with a
+// plain square for that app, and the device's memory stays small.
+TEST_F(DeviceProcessTest, AHugeIconLeavesTheHomeScreenShowingAndTheDeviceSmall) {
+    const std::string bundle = install({"Huge Icon", "mark-on-tap"}, "huge-icon");
+    const auto icon = kt8::gfx::testing::plainPNG(8000, 8000, {220, 30, 30, 255});
+    device.writeFile(bundle + "/Icon@2x.png", std::string(icon.begin(), icon.end()));
+    auto shell = startDevice();
+    const auto& apps = shell->apps();
+    const auto huge = std::ranges::find(apps, "Huge Icon", &kt8::device::InstalledApp::name);
+    ASSERT_NE(huge, apps.end());
+    EXPECT_FALSE(shell->iconOf(static_cast<std::size_t>(huge - apps.begin())));
+    const auto notes = std::ranges::find(apps, "Notes", &kt8::device::InstalledApp::name);
+    ASSERT_NE(notes, apps.end());
+    ASSERT_TRUE(shell->iconOf(static_cast<std::size_t>(notes - apps.begin())));
+    EXPECT_EQ(shell->iconOf(static_cast<std::size_t>(notes - apps.begin()))->width(), 120);
+    kt8::device::ScreenComposer composer(*shell);
+    const auto screen = composer.screen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->width(), 640);
+    EXPECT_EQ(screen->height(), 1136);
+    EXPECT_LT(peakMemory(), kDevicePeakBytes);
+    EXPECT_TRUE(succeeded(openAndWait(*shell, "Huge Icon")));
+}
+
+// An app's name comes from its bundle and may hold anything; its end is still one line of the log.
+TEST_F(DeviceProcessTest, AnAppWhoseNameHoldsALineBreakIsLoggedOnOneLine) {
+    install({"Two\nLines", "crash-at-launch"}, "two-lines");
+    auto shell = startDevice();
+    ASSERT_FALSE(openAndWait(*shell, "Two\nLines"));
+    std::istringstream log(device.readFile(kt8::kSystemLogPath));
+    std::vector<std::string> naming;
+    for (std::string line; std::getline(log, line);)
+        if (line.find("Lines") != std::string::npos) naming.push_back(line);
+    ASSERT_EQ(naming.size(), 1u);
+    EXPECT_NE(naming[0].find("Device: Two\\nLines (pid "), std::string::npos) << naming[0];
+    EXPECT_NE(naming[0].find("crashed with signal " + std::to_string(SIGABRT)), std::string::npos) << naming[0];
 }
 
 // The app draws each frame into the surface the device does not show, and names only what it
