@@ -152,7 +152,8 @@ bool sendPacket(int socket, std::span<const std::uint8_t> bytes, const std::vect
 void checkBounds(const kt8::device::AppConnection& device, std::size_t descriptorsBefore, std::size_t sending) {
     // The device's end of the socket, the app's end (the fuzzer's), and one frame buffer.
     if (openDescriptors() > descriptorsBefore + 3 + sending) fail("the device keeps descriptors it was sent");
-    if (device.mappedBytes() > kMostMappedBytes) fail("the device mapped more than two surfaces");
+    if (device.mappedBytes() > kMostMappedBytes)
+        fail("the device mapped " + std::to_string(device.mappedBytes()) + " bytes, more than two surfaces");
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     if (mappedBufferBytes() != (device.mappedBytes() + page - 1) / page * page)
         fail("the mappings are not the device's frame buffer");
