@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +13,6 @@
 #include <vector>
 
 #include "platform/device/AppSpawn.h"
-#include "platform/wire/FrameSize.h"
 
 extern char** environ;
 
@@ -64,102 +61,44 @@ Result<std::unique_ptr<AppProcess>> AppProcess::start(const InstalledApp& app, c
     auto spawned = spawnApp(app.executable, environmentFor(app, settings), pair[1], guard);
     ::close(pair[1]);
     if (!spawned) return Error(spawned.error());
-    return std::unique_ptr<AppProcess>(new AppProcess(app, std::move(*spawned), std::move(socket), guard));
+    return std::unique_ptr<AppProcess>(
+        new AppProcess(app, std::move(*spawned), std::move(socket), settings.screen, guard));
 }
 
 AppProcess::~AppProcess() {
     if (state_ == State::Running) kill("the device let it go");
-    if (buffer_) ::munmap(buffer_, bufferBytes_);
 }
 
 Result<void> AppProcess::send(const wire::ToApp& message) {
     if (state_ != State::Running) return Error("the app " + app_.name + " has ended");
-    Result<void> sent = channel_.send(message);
-    if (!channel_.open()) noteChannelEnd();
+    Result<void> sent = connection_.send(message);
+    if (!connection_.channel().open()) noteChannelEnd();
     return sent;
 }
 
 void AppProcess::readMessages(const std::function<void(const wire::ToDevice&)>& onMessage) {
+    if (state_ != State::Running) return;
     // Asked first: whatever the app sent before it ended is in its socket by then, and is read.
-    const bool exited = state_ == State::Running && exitedWithin(std::chrono::milliseconds(0));
-    if (state_ == State::Running) (void)channel_.flush();
-    while (state_ == State::Running && channel_.open()) {
-        auto received = channel_.receive();
-        if (!received) break;
-        if (const auto* buffer = std::get_if<wire::toDevice::FrameBuffer>(&received->message))
-            takeFrameBuffer(*buffer, std::move(received->descriptor));
-        else if (const auto* frame = std::get_if<wire::toDevice::Frame>(&received->message))
-            takeFrame(*frame);
-        else
-            onMessage(received->message);
-    }
+    const bool exited = exitedWithin(std::chrono::milliseconds(0));
+    connection_.read(onMessage);
     if (state_ == State::Running && exited) end(std::chrono::milliseconds(0), "");
-    if (state_ == State::Running && !channel_.open()) noteChannelEnd();
-}
-
-void AppProcess::takeFrameBuffer(const wire::toDevice::FrameBuffer& buffer, wire::Descriptor descriptor) {
-    if (bufferFd_) return;
-    struct stat info;
-    if (::fstat(descriptor.get(), &info) != 0 || info.st_size <= 0) return;
-    // A buffer that cannot hold the surfaces of the screen it was made for is not what this app
-    // says it is.
-    const auto bytes = static_cast<std::size_t>(info.st_size);
-    const auto surface = wire::frameBytes(buffer.width, buffer.height, buffer.width * 4, bytes);
-    if (!surface || *surface > bytes / wire::toDevice::FrameBuffer::kSurfaces) return;
-    // Were the app to shrink its buffer later, reading the lost end would kill the device with a
-    // bus error; a buffer that cannot be sealed against shrinking is not taken.
-    if (::fcntl(descriptor.get(), F_ADD_SEALS, F_SEAL_SHRINK) != 0) return;
-    const std::size_t mappedBytes = *surface * wire::toDevice::FrameBuffer::kSurfaces;
-    void* mapped = ::mmap(nullptr, mappedBytes, PROT_READ, MAP_SHARED, descriptor.get(), 0);
-    if (mapped == MAP_FAILED) return;
-    bufferFd_ = std::move(descriptor);
-    buffer_ = static_cast<std::uint8_t*>(mapped);
-    bufferBytes_ = mappedBytes;
-    surfaceBytes_ = *surface;
-}
-
-// The frame is taken where it lies: the surface it names becomes the one shown.
-void AppProcess::takeFrame(const wire::toDevice::Frame& frame) {
-    if (buffer_ && frame.surface < wire::toDevice::FrameBuffer::kSurfaces &&
-        wire::frameBytes(frame.width, frame.height, frame.stride, surfaceBytes_)) {
-        if (auto view =
-                gfx::Bitmap::over(buffer_ + frame.surface * surfaceBytes_, frame.width, frame.height, frame.stride)) {
-            lastFrame_ = std::move(view);
-            ++framesShown_;
-            changes_[framesShown_ % kRememberedFrames] = {lastFrame_->width(), lastFrame_->height(), frame.damage};
-        }
-    }
-    (void)send(wire::toApp::FrameShown{frame.serial});
-}
-
-std::optional<gfx::Damage> AppProcess::changesBetween(std::uint32_t from, std::uint32_t to) const {
-    if (from == 0 || from > to || to > framesShown_ || framesShown_ - from >= kRememberedFrames) return std::nullopt;
-    const FrameChange& last = changes_[to % kRememberedFrames];
-    gfx::Damage damage(last.width, last.height);
-    // Frame `from` itself must have been of this size too, or nothing drawn since is known.
-    for (std::uint32_t n = from; n <= to; ++n) {
-        const FrameChange& change = changes_[n % kRememberedFrames];
-        if (change.width != last.width || change.height != last.height) return std::nullopt;
-        if (n == from) continue;
-        for (const wire::PixelArea& a : change.damage)
-            damage.add({double(a.x), double(a.y), double(a.width), double(a.height)});
-    }
-    return damage;
+    if (state_ == State::Running && !connection_.channel().open()) noteChannelEnd();
 }
 
 void AppProcess::noteChannelEnd() {
     using End = wire::DeviceChannel::End;
-    switch (channel_.end()) {
+    const wire::DeviceChannel& channel = connection_.channel();
+    switch (channel.end()) {
     case End::None: break;
     case End::Closed: noteEnd(); break;
     case End::WrongVersion:
-        if (const auto version = channel_.peerVersion())
+        if (const auto version = channel.peerVersion())
             kill("speaks protocol version " + std::to_string(*version) + ", the device version " +
                  std::to_string(wire::kVersion));
         else
-            kill("did not say which protocol version it speaks (" + channel_.endReason() + ")");
+            kill("did not say which protocol version it speaks (" + channel.endReason() + ")");
         break;
-    case End::Overflowed: kill("did not read what the device sent: " + channel_.endReason()); break;
+    case End::Overflowed: kill("did not read what the device sent: " + channel.endReason()); break;
     }
 }
 
@@ -196,7 +135,7 @@ void AppProcess::end(std::chrono::milliseconds patience, const std::string& reas
 
 void AppProcess::quit(std::chrono::milliseconds patience) {
     if (state_ == State::Ended) return;
-    ::shutdown(channel_.descriptor(), SHUT_RDWR);
+    ::shutdown(connection_.socket(), SHUT_RDWR);
     end(patience, "quit");
 }
 

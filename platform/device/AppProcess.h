@@ -1,11 +1,10 @@
 #pragma once
-// One app running in a process of its own, as the device sees it: the program it started, the
-// socket to it, and the frame buffer the app shares, whose surface that holds the last frame the
-// device shows as it is, without copying it.
+// One app running in a process of its own, as the device sees it: the program it started and what
+// the device takes in from it (its socket, its frame buffer and its frames: see AppConnection).
 //
-// The device never trusts an app: a frame that does not fit the shared buffer is not read, a
-// message of the wrong shape is dropped, an app that speaks another version of the protocol or
-// leaves too much unread is ended, an app that dies or stops answering is reported by `state()`
+// The device never trusts an app: a frame that does not fit the screen or the shared buffer is not
+// read, a message of the wrong shape is dropped, an app that speaks another version of the protocol
+// or leaves too much unread is ended, an app that dies or stops answering is reported by `state()`
 // and the device goes on.
 #include <sys/types.h>
 
@@ -17,13 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/AppConnection.h"
 #include "platform/device/AppGroupGuard.h"
 #include "platform/device/AppSpawn.h"
 #include "platform/deviceimage/InstalledApps.h"
 #include "platform/foundation/Result.h"
-#include "platform/graphics/bitmap.h"
-#include "platform/graphics/damage.h"
-#include "platform/wire/Channel.h"
 
 namespace kt8::device {
 
@@ -31,6 +28,7 @@ namespace kt8::device {
 struct LaunchSettings {
     std::filesystem::path deviceRoot;
     std::string model;  // "phone" or "pad"
+    wire::ScreenPixels screen;
 };
 
 class AppProcess {
@@ -47,7 +45,7 @@ public:
 
     const InstalledApp& app() const { return app_; }
     pid_t pid() const { return pid_; }
-    int socket() const { return channel_.descriptor(); }
+    int socket() const { return connection_.socket(); }
     // Readable once the app's process has ended, though its socket may live on in what it started.
     int processDescriptor() const { return pidfd_.get(); }
     State state() const { return state_; }
@@ -65,13 +63,17 @@ public:
     // The app's last frame, read where the app drew it (null before its first), and how many
     // frames it has shown. The app draws only into its other surface until the device has taken
     // its next frame, so the pixels stay as they are until the next call of `readMessages`.
-    const gfx::Bitmap* lastFrame() const { return lastFrame_ ? &*lastFrame_ : nullptr; }
-    std::uint32_t framesShown() const { return framesShown_; }
+    const gfx::Bitmap* lastFrame() const { return connection_.lastFrame(); }
+    std::uint32_t framesShown() const { return connection_.framesShown(); }
     // Where frame `to` differs from frame `from` (counted as framesShown counts them): the damage
     // of the frames in between and of `to`. Nothing (all of it may differ) when one of them changed
     // the frame's size or they are more than are remembered.
-    std::optional<gfx::Damage> changesBetween(std::uint32_t from, std::uint32_t to) const;
-    std::optional<gfx::Damage> changesSince(std::uint32_t frames) const { return changesBetween(frames, framesShown_); }
+    std::optional<gfx::Damage> changesBetween(std::uint32_t from, std::uint32_t to) const {
+        return connection_.changesBetween(from, to);
+    }
+    std::optional<gfx::Damage> changesSince(std::uint32_t frames) const {
+        return changesBetween(frames, framesShown());
+    }
 
     // Closes the app's socket, which ends its run loop, and waits up to `patience` for it to
     // exit before killing it. Either way what it started ends with it: its whole group is killed.
@@ -81,11 +83,10 @@ public:
     void kill(const std::string& reason);
 
 private:
-    AppProcess(InstalledApp app, SpawnedApp spawned, wire::Descriptor socket, AppGroupGuard& guard)
+    AppProcess(InstalledApp app, SpawnedApp spawned, wire::Descriptor socket, wire::ScreenPixels screen,
+               AppGroupGuard& guard)
         : app_(std::move(app)), pid_(spawned.pid), pidfd_(std::move(spawned.pidfd)), guard_(&guard),
-          channel_(std::move(socket)) {}
-    void takeFrameBuffer(const wire::toDevice::FrameBuffer& buffer, wire::Descriptor descriptor);
-    void takeFrame(const wire::toDevice::Frame& frame);
+          connection_(std::move(socket), screen) {}
     // The channel ended: the app closed its end, or it is ended for what it said or left unread.
     void noteChannelEnd();
     void noteEnd();
@@ -99,27 +100,9 @@ private:
     pid_t pid_;
     wire::Descriptor pidfd_;
     AppGroupGuard* guard_;
-    wire::DeviceChannel channel_;
+    AppConnection connection_;
     State state_ = State::Running;
     std::string endReason_;
-    // The frames whose damage is remembered, enough for the frames an app shows between two
-    // uploads of a window.
-    static constexpr std::uint32_t kRememberedFrames = 8;
-    struct FrameChange {
-        int width = 0;
-        int height = 0;
-        std::vector<wire::PixelArea> damage;
-    };
-
-    wire::Descriptor bufferFd_;
-    std::uint8_t* buffer_ = nullptr;  // mapped for reading only
-    std::size_t bufferBytes_ = 0;
-    std::size_t surfaceBytes_ = 0;
-    // A view of the surface that holds the last frame; the mapping is read-only, so it is only
-    // ever handed out const.
-    std::optional<gfx::Bitmap> lastFrame_;
-    std::uint32_t framesShown_ = 0;
-    std::array<FrameChange, kRememberedFrames> changes_;  // frame n's at n % kRememberedFrames
 };
 
 }  // namespace kt8::device

@@ -1,8 +1,9 @@
 #include "platform/device/DeviceShell.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "platform/graphics/png_codec.h"
+#include "platform/device/AppIcon.h"
 
 namespace kt8::device {
 
@@ -11,10 +12,16 @@ namespace {
 namespace toApp = wire::toApp;
 using wire::TouchPhase;
 
-std::optional<gfx::Bitmap> loadIcon(const std::filesystem::path& root, const InstalledApp& app) {
-    const auto file = iconFile(root, app);
+// The icon at the largest size the device shows it: on the home screen and in a launch image.
+std::optional<gfx::Bitmap> loadIcon(const DeviceSetup& setup, const InstalledApp& app) {
+    const auto file = iconFile(setup.root, app);
     if (!file) return std::nullopt;
-    return gfx::decodePNGFile(*file);
+    return loadAppIcon(*file, static_cast<int>(std::ceil(kHomeIconSide * setup.scale)));
+}
+
+wire::ScreenPixels screenPixels(const DeviceSetup& setup) {
+    const auto pixels = [&](double points) { return static_cast<std::uint32_t>(std::lround(points * setup.scale)); };
+    return {pixels(setup.portraitPoints.width), pixels(setup.portraitPoints.height)};
 }
 
 std::optional<gfx::Bitmap> copyOf(const gfx::Bitmap* bitmap) {
@@ -24,8 +31,9 @@ std::optional<gfx::Bitmap> copyOf(const gfx::Bitmap* bitmap) {
 }  // namespace
 
 DeviceShell::DeviceShell(DeviceSetup setup)
-    : setup_(std::move(setup)), supervisor_(LaunchSettings{setup_.root, setup_.modelName}, setup_.patience) {
-    for (const InstalledApp& app : setup_.apps) icons_.push_back(loadIcon(setup_.root, app));
+    : setup_(std::move(setup)),
+      supervisor_(LaunchSettings{setup_.root, setup_.modelName, screenPixels(setup_)}, setup_.patience) {
+    for (const InstalledApp& app : setup_.apps) icons_.push_back(loadIcon(setup_, app));
     layOutHome();
 }
 

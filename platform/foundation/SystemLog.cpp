@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/DeviceRoot.h"
@@ -21,6 +22,45 @@ std::vector<SystemLogObserver*>& observers() {
     return list;
 }
 
+// What a line of the log holds of `text`: all of it, on one line. Readers of the log take each line
+// for one event, so a newline, another control character or a Unicode line break that an app's
+// name, a path or a reason brings along is written as an escape instead.
+std::string oneLine(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        switch (byte) {
+        case '\n': line += "\\n"; continue;
+        case '\r': line += "\\r"; continue;
+        case '\t': line += "\\t"; continue;
+        default: break;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            line += "\\x";
+            line += kHex[byte >> 4];
+            line += kHex[byte & 0xF];
+            continue;
+        }
+        // U+0080..U+009F (NEL among them) and U+2028, U+2029 in UTF-8.
+        const auto next = [&](std::size_t k) {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+        };
+        const bool c1 = byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F;
+        const bool separator = byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9);
+        if (c1 || separator) {
+            const unsigned point = c1 ? unsigned(next(1)) : 0x2000u | (next(2) - 0x80u);
+            line += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) line += kHex[(point >> shift) & 0xF];
+            i += c1 ? 1 : 2;
+            continue;
+        }
+        line += static_cast<char>(byte);
+    }
+    return line;
+}
+
 std::string processName() {
     std::string name = "process";
     if (FILE* f = std::fopen("/proc/self/comm", "re")) {
@@ -29,7 +69,7 @@ std::string processName() {
         std::fclose(f);
     }
     name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
-    return name;
+    return oneLine(name);
 }
 
 // Standard error may be a pipe whose reader has gone (`kt8 run | head -1`). The line is then
@@ -74,7 +114,7 @@ void writeSystemLogLine(const std::string& text) {
     std::strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &local);
     static const std::string name = processName();
     const std::string line =
-        std::string(stamp) + " " + name + "[" + std::to_string(::getpid()) + "] <Notice>: " + text + "\n";
+        std::string(stamp) + " " + name + "[" + std::to_string(::getpid()) + "] <Notice>: " + oneLine(text) + "\n";
 
     writeToStandardError(line);
     // One append per line, so lines of several processes never interleave. The log stays open

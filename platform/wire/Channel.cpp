@@ -15,8 +15,8 @@ namespace {
 // The socket's send buffer, asked for at once: the kernel caps it, and one packet of the largest
 // size fits under its default already. A peer's unread packets count against this buffer.
 constexpr int kSendBuffer = 1024 * 1024;
-// Room for this many descriptors on one packet, so that extra ones arrive and are closed here;
-// any beyond even these the kernel drops before they are ever ours.
+// Room for this many descriptors on one packet. The kernel closes any beyond the room itself
+// (marking the packet MSG_CTRUNC) before they are ever ours; those within it are closed here.
 constexpr std::size_t kDescriptorsRead = 4;
 
 template <typename Message>
@@ -130,16 +130,17 @@ std::optional<Received<Incoming>> Channel<Outgoing, Incoming>::receive() {
             return std::nullopt;
         }
 
-        // Every descriptor that came is ours from here on, and closed unless it is handed out.
-        std::array<Descriptor, kDescriptorsRead> arrived;
-        std::size_t count = 0;
+        // Every descriptor that came is ours from here on: the first is kept for the message that
+        // may carry it, and closed unless it is handed out; any other is closed at once.
+        Descriptor first;
         for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
-            if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+            if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS || c->cmsg_len < CMSG_LEN(0)) continue;
             const std::size_t inThis = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-            for (std::size_t i = 0; i < inThis && count < arrived.size(); ++i) {
+            for (std::size_t i = 0; i < inThis; ++i) {
                 int fd;
                 std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-                arrived[count++] = Descriptor(fd);
+                Descriptor arrived(fd);
+                if (!first) first = std::move(arrived);
             }
         }
 
@@ -168,11 +169,11 @@ std::optional<Received<Incoming>> Channel<Outgoing, Incoming>::receive() {
         }
         Received<Incoming> received{std::move(*decoded), {}};
         if (carriesDescriptorAt(received.message)) {
-            if (count == 0) {
+            if (!first) {
                 refuse(std::string("a ") + nameOf(received.message) + " without its descriptor");
                 continue;
             }
-            received.descriptor = std::move(arrived[0]);
+            received.descriptor = std::move(first);
         }
         return received;
     }

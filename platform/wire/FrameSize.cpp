@@ -2,6 +2,10 @@
 
 namespace kt8::wire {
 
+bool fitsScreen(std::uint32_t width, std::uint32_t height, ScreenPixels screen) {
+    return (width <= screen.width && height <= screen.height) || (width <= screen.height && height <= screen.width);
+}
+
 std::optional<std::size_t> frameBytes(std::uint32_t width, std::uint32_t height, std::uint32_t stride,
                                       std::size_t capacity) {
     if (width == 0 || height == 0 || width > kMaxFrameSide || height > kMaxFrameSide) return std::nullopt;

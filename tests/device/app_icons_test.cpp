@@ -1,9 +1,13 @@
-// The icons the build draws for the device's own apps, read back as the device reads them.
+// The icons the build draws for the device's own apps, read back as the device reads them; and
+// what the device makes of an icon file of any size an app's bundle brings.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "platform/device/AppIcon.h"
 #include "platform/graphics/png_codec.h"
+#include "tests/graphics/png_fixtures.h"
 
 namespace kt8::gfx {
 namespace {
@@ -51,6 +55,43 @@ TEST(AppIcons, NotesIconIsAYellowToppedWhitePad) {
     EXPECT_GT(paper.r, 230);
     EXPECT_GT(paper.g, 230);
     EXPECT_GT(paper.b, 220);
+}
+
+struct IconFileCase {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    // The size the icon is read at; nothing when it is not read at all.
+    std::optional<std::pair<int, int>> read;
+};
+
+TEST(AppIcons, AreReadAtMostAtTheSizeShownAndOnlyFromAFileOfAnIconsSize) {
+    constexpr RGBA8 kRed{220, 30, 30, 255};
+    constexpr int kShownSide = 120;
+    const std::vector<std::uint8_t> png = testing::plainPNG(20, 20, kRed);
+    const IconFileCase cases[] = {
+        {"the largest an icon file may be", testing::plainPNG(1024, 1024, kRed), std::pair{120, 120}},
+        {"as wide as may be and short", testing::plainPNG(1024, 40, kRed), std::pair{120, 40}},
+        {"smaller than shown", testing::plainPNG(60, 50, kRed), std::pair{60, 50}},
+        {"a pixel wider than may be", testing::plainPNG(1025, 8, kRed), std::nullopt},
+        {"a pixel taller than may be", testing::plainPNG(8, 1025, kRed), std::nullopt},
+        {"a header claiming a huge picture", testing::pngClaimingSize(30000, 30000), std::nullopt},
+        {"cut short", {png.begin(), png.begin() + 40}, std::nullopt},
+        {"not a picture", {'i', 'c', 'o', 'n'}, std::nullopt},
+    };
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "Icon@2x.png";
+    for (const IconFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+        const std::optional<Bitmap> icon = device::loadAppIcon(file, kShownSide);
+        ASSERT_EQ(icon.has_value(), c.read.has_value());
+        if (!icon) continue;
+        EXPECT_EQ(icon->width(), c.read->first);
+        EXPECT_EQ(icon->height(), c.read->second);
+        EXPECT_EQ(icon->pixel(icon->width() / 2, icon->height() / 2), kRed);
+    }
+    std::filesystem::remove(file);
+    EXPECT_FALSE(device::loadAppIcon(file, kShownSide)) << "a missing file";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/foundation/SystemLog.h"
 #include "platform/wire/Channel.h"
 #include "tests/device_process/MisbehavingApps.h"
+#include "tests/graphics/png_fixtures.h"
 #include "tests/support/ProcessTable.h"
 #include "tests/support/ResultAssertions.h"
 #include "tests/support/TestDevice.h"
@@ -52,8 +53,20 @@ constexpr std::chrono::milliseconds kShortAnswerPatience{3000};
 constexpr kt8::gfx::Point kScreenCentre{160, 284};
 constexpr const char* kTapTheCentre = "tap 160,284";
 
+// The most memory the device process may take at its peak in the tests of what an app pushes at
+// it: far above what it takes (some tens of megabytes), far below what it took without its bounds.
+constexpr std::size_t kDevicePeakBytes = std::size_t{200} << 20;
+
 std::size_t openDescriptors() {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// The most memory the process (the device, in these tests) has held at once, from its status.
+std::size_t peakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
+    return 0;
 }
 
 class DeviceProcessTest : public ::testing::Test {
@@ -64,6 +77,10 @@ protected:
         kt8::test::installMisbehavingApps(device);
         // The device's log goes to the device it runs.
         kt8::setDeviceRoot(device.root());
+    }
+
+    std::string install(const kt8::test::Misbehaving& app, const std::string& folder) const {
+        return kt8::test::installMisbehavingApp(device, app, folder);
     }
 
     std::unique_ptr<DeviceShell> startDevice(std::chrono::milliseconds answerPatience = std::chrono::milliseconds{
@@ -411,6 +428,99 @@ TEST_F(DeviceProcessTest, PacketsThatMeanNothingOrLieDoNotTakeTheDeviceDown) {
     EXPECT_EQ(screen->height(), 1136);
     EXPECT_EQ(screen->pixel(320, 568), (kt8::gfx::RGBA8{0, 255, 0, 255}));
     EXPECT_EQ(openDescriptors(), descriptorsBefore) << "descriptors the app sent with its nonsense were kept";
+}
+
+// Hundreds of messages with two or more descriptors each would take the device past what a
+// process may hold, were it to keep them; it keeps none, and goes on opening apps.
+TEST_F(DeviceProcessTest, DescriptorsAnAppSendsWithoutUseAreClosedAsTheyCome) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Hoarder")));
+    const pid_t pid = shell->frontApp()->pid();
+    const std::size_t descriptorsBefore = openDescriptors();
+    ASSERT_TRUE(succeeded(playAndWait(*shell, kTapTheCentre)));
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+    ASSERT_TRUE(shell->frontApp());
+    EXPECT_EQ(shell->frontApp()->pid(), pid);
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Notes")));
+    EXPECT_EQ(shell->runningApps().size(), 2u);
+    EXPECT_TRUE(succeeded(playAndWait(*shell, "wait")));
+}
+
+// An app that sends frames and never reads the device's answers fills the queue of what waits for
+// it; at the queue's bound it is ended, with one line that names it and the bound, and the device
+// has held no more than a small bound of memory meanwhile.
+TEST_F(DeviceProcessTest, AnAppThatFloodsFramesWithoutReadingIsEndedAtTheQueuesBound) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Flooder")));
+    const pid_t pid = shell->frontApp()->pid();
+    const std::size_t loggedBefore = logLines("Flooder", "").size();
+    tapScreen(*shell);
+    ASSERT_TRUE(pumpUntil(*shell, [&] { return shell->showing() == Showing::Home; }));
+    EXPECT_TRUE(gone(pid));
+    const auto logged = logLines("Flooder", "");
+    ASSERT_EQ(logged.size(), loggedBefore + 1);
+    EXPECT_NE(logged.back().find("did not read what the device sent: more than " +
+                                 std::to_string(kt8::wire::kMaxWaitingBytes) + " bytes were left unread"),
+              std::string::npos)
+        << logged.back();
+    EXPECT_LT(peakMemory(), kDevicePeakBytes);
+    expectTheDeviceCarriesOn(*shell);
+}
+
+// A buffer for a screen larger than the device's, and a frame of that size, are not taken: the
+// app's own buffer after them is, and the screen stays the screen's size, showing the app.
+TEST_F(DeviceProcessTest, AFrameBufferOrFrameLargerThanTheScreenIsNotTaken) {
+    auto shell = startDevice();
+    ASSERT_TRUE(succeeded(openAndWait(*shell, "Giant")));
+    const kt8::gfx::Bitmap* frame = shell->frontApp()->lastFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width(), 640);
+    EXPECT_EQ(frame->height(), 1136);
+    kt8::device::ScreenComposer composer(*shell);
+    const auto screen = composer.screen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->width(), 640);
+    EXPECT_EQ(screen->height(), 1136);
+    EXPECT_EQ(screen->pixel(320, 568), (kt8::gfx::RGBA8{128, 128, 128, 255})) << "the app's own frames do not show";
+    EXPECT_LT(peakMemory(), kDevicePeakBytes);
+}
+
+// An icon file of a picture far larger than an icon is not decoded: the home screen shows, with a
+// plain square for that app, and the device's memory stays small.
+TEST_F(DeviceProcessTest, AHugeIconLeavesTheHomeScreenShowingAndTheDeviceSmall) {
+    const std::string bundle = install({"Huge Icon", "mark-on-tap"}, "huge-icon");
+    const auto icon = kt8::gfx::testing::plainPNG(8000, 8000, {220, 30, 30, 255});
+    device.writeFile(bundle + "/Icon@2x.png", std::string(icon.begin(), icon.end()));
+    auto shell = startDevice();
+    const auto& apps = shell->apps();
+    const auto huge = std::ranges::find(apps, "Huge Icon", &kt8::device::InstalledApp::name);
+    ASSERT_NE(huge, apps.end());
+    EXPECT_FALSE(shell->iconOf(static_cast<std::size_t>(huge - apps.begin())));
+    const auto notes = std::ranges::find(apps, "Notes", &kt8::device::InstalledApp::name);
+    ASSERT_NE(notes, apps.end());
+    ASSERT_TRUE(shell->iconOf(static_cast<std::size_t>(notes - apps.begin())));
+    EXPECT_EQ(shell->iconOf(static_cast<std::size_t>(notes - apps.begin()))->width(), 120);
+    kt8::device::ScreenComposer composer(*shell);
+    const auto screen = composer.screen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->width(), 640);
+    EXPECT_EQ(screen->height(), 1136);
+    EXPECT_LT(peakMemory(), kDevicePeakBytes);
+    EXPECT_TRUE(succeeded(openAndWait(*shell, "Huge Icon")));
+}
+
+// An app's name comes from its bundle and may hold anything; its end is still one line of the log.
+TEST_F(DeviceProcessTest, AnAppWhoseNameHoldsALineBreakIsLoggedOnOneLine) {
+    install({"Two\nLines", "crash-at-launch"}, "two-lines");
+    auto shell = startDevice();
+    ASSERT_FALSE(openAndWait(*shell, "Two\nLines"));
+    std::istringstream log(device.readFile(kt8::kSystemLogPath));
+    std::vector<std::string> naming;
+    for (std::string line; std::getline(log, line);)
+        if (line.find("Lines") != std::string::npos) naming.push_back(line);
+    ASSERT_EQ(naming.size(), 1u);
+    EXPECT_NE(naming[0].find("Device: Two\\nLines (pid "), std::string::npos) << naming[0];
+    EXPECT_NE(naming[0].find("crashed with signal " + std::to_string(SIGABRT)), std::string::npos) << naming[0];
 }
 
 // The app draws each frame into the surface the device does not show, and names only what it

@@ -7,6 +7,10 @@
 //   busy-on-tap      reads nothing for two seconds when its screen is tapped, then carries on
 //   garbage-on-tap   sends the device packets that mean nothing or lie, then carries on
 //   wrong-version    greets the device with a protocol version it does not speak
+//   hoard-on-tap     sends the device hundreds of messages with descriptors it has no use for
+//   flood-on-tap     sends frames for ever and reads nothing the device answers
+//   giant-frames     offers the device a frame buffer and a frame far larger than its screen
+//                    before its own, which it then uses as any app does
 //   sleepy           sleeps five seconds in its launch and five in each tap, and says in the
 //                    device's log when it wakes ("sleepy woke from its launch", "... a tap")
 //   mark-on-tap      well behaved: each tap on the centre turns the next of a row of small squares blue
@@ -14,6 +18,7 @@
 //                    that ask a process to end and sleeps for ever; a tap ends the app itself with
 //                    status 3, its child left behind
 // A tap that the app survives turns its screen from grey to green (but for the marker's).
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -111,6 +116,61 @@ void sendGarbage() {
     }
 }
 
+// A buffer the device could map, of `bytes` bytes that cost nothing until written.
+int sharedBuffer(std::size_t bytes) {
+    const int fd = ::memfd_create("kt8-misbehaving", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Many more descriptors than a process may keep, were the device to keep those it is sent:
+// two with each of many messages that carry none, two with frame buffers after the first, and
+// more on one message than the device makes room for.
+void hoardDescriptors() {
+    namespace toDevice = kt8::wire::toDevice;
+    constexpr std::uint32_t kMessages = 600;
+    int pipe[2];
+    if (::pipe(pipe) != 0) return;
+    const int buffer = sharedBuffer(std::size_t{640} * 1136 * 4 * 2);
+    for (std::uint32_t i = 0; i < kMessages; ++i) {
+        sendMessage(toDevice::Pong{0xFFFF0000 + i}, {pipe[0], pipe[1]});
+        sendMessage(toDevice::FrameBuffer{640, 1136}, {buffer, pipe[1]});
+    }
+    const std::vector<int> many(16, pipe[0]);
+    sendMessage(toDevice::Pong{0xFFFFFFFF}, many);
+    sendMessage(toDevice::FrameBuffer{640, 1136}, many);
+    ::close(buffer);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+}
+
+// Frames the device takes, one after another, as fast as the socket carries them; the device's
+// answers are never read. The device ends the app before this ends.
+void floodFrames() {
+    std::vector<std::byte> bytes;
+    for (std::uint32_t serial = 0x10000;; ++serial) {
+        if (!kt8::wire::encode(kt8::wire::toDevice::Frame{serial, 0, 640, 1136, 2560, {{0, 0, 640, 1136}}}, bytes) ||
+            !kt8::test::sendRawPacket(deviceSocket(), bytes))
+            return;
+    }
+}
+
+// Before the app's own channel greets the device: a greeting, a buffer for a screen of 3000 by
+// 3000 pixels and a frame of that size in it. The app's own greeting and buffer follow.
+void offerGiantFrames() {
+    namespace toDevice = kt8::wire::toDevice;
+    constexpr std::uint32_t kSide = 3000;
+    sendMessage(toDevice::Hello{});
+    const int buffer = sharedBuffer(std::size_t{kSide} * kSide * 4 * toDevice::FrameBuffer::kSurfaces);
+    if (buffer < 0) return;
+    sendMessage(toDevice::FrameBuffer{kSide, kSide}, {buffer});
+    sendMessage(toDevice::Frame{0xFFFFFF00, 0, kSide, kSide, kSide * 4, {}});
+    ::close(buffer);
+}
+
 // Sleeps through what it was asked to do, so that the device has to go on without it.
 void sleepThrough(const std::string& what) {
     ::sleep(5);
@@ -154,6 +214,8 @@ public:
             if (how == "sleepy") sleepThrough("a tap");
             if (how == "garbage-on-tap") sendGarbage();
             if (how == "fork-at-launch") std::_Exit(3);
+            if (how == "hoard-on-tap") hoardDescriptors();
+            if (how == "flood-on-tap") floodFrames();
             page->setBackgroundColor(UIColor::colorWithRed(0, 1, 0, 1));
         };
         window_->addSubview(page);
@@ -196,5 +258,6 @@ KT8_OBJC_CLASS_IMPL(MisbehavingDelegate, UIResponder)
 
 int main(int argc, char** argv) {
     if (misbehaviour() == "wrong-version") greetWithTheWrongVersion();
+    if (misbehaviour() == "giant-frames") offerGiantFrames();
     return UIApplicationMain(argc, argv, nullptr, "MisbehavingDelegate");
 }

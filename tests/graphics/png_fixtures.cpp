@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <png.h>
 #include <stdexcept>
+#include <string>
 #include <zlib.h>
 
 namespace kt8::gfx::testing {
@@ -203,6 +204,46 @@ PNGFixture makePNG(const PNGKind& kind) {
         throw std::runtime_error("libpng could not write the fixture " + kind.name);
     }
     return fixture;
+}
+
+namespace {
+
+// Only trivially destructible locals live here, across the setjmp.
+bool writePlainRows(png_structp png, png_infop info, std::uint32_t width, std::uint32_t height, png_bytep row) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> plainPNG(std::uint32_t width, std::uint32_t height, RGBA8 colour) {
+    std::vector<std::uint8_t> row;
+    row.reserve(std::size_t{width} * 4);
+    for (std::uint32_t x = 0; x < width; ++x) {
+        row.insert(row.end(), {colour.r, colour.g, colour.b, colour.a});
+    }
+    std::vector<std::uint8_t> file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &file, appendBytes, flushNothing);
+    const bool written = writePlainRows(png, info, width, height, row.data());
+    png_destroy_write_struct(&png, &info);
+    if (!written) {
+        throw std::runtime_error("libpng could not write a plain picture of " + std::to_string(width) + " by " +
+                                 std::to_string(height));
+    }
+    return file;
 }
 
 std::vector<std::uint8_t> pngClaimingSize(std::uint32_t width, std::uint32_t height) {

@@ -33,4 +33,9 @@ PNGFixture makePNG(const PNGKind& kind);
 // Signature, IHDR (8-bit RGBA) with the given size and a correct CRC, a small IDAT and IEND.
 std::vector<std::uint8_t> pngClaimingSize(std::uint32_t width, std::uint32_t height);
 
+// An 8-bit RGBA PNG of `width` by `height` pixels all of `colour`, written by libpng a row at a
+// time: a whole picture of any size a header allows, which packs to about a thousandth of its
+// pixels' bytes (8000 by 8000 pixels in a quarter of a megabyte).
+std::vector<std::uint8_t> plainPNG(std::uint32_t width, std::uint32_t height, RGBA8 colour);
+
 }  // namespace kt8::gfx::testing

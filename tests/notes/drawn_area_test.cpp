@@ -101,7 +101,9 @@ TEST_F(DrawnArea, TypingIntoALongNoteDrawsWhatDrawingTheWholeScreenWould) {
     };
     for (const Step& step : steps) {
         if (step.caret) note()->setCaretOffset(*step.caret);
-        if (*step.script) ASSERT_EQ(play(step.script), "") << step.what;
+        if (*step.script) {
+            ASSERT_EQ(play(step.script), "") << step.what;
+        }
         frames.check(step.what);
     }
     const std::vector<gfx::TextLine> lines = note()->lines();

@@ -252,6 +252,70 @@ TEST_F(ChannelWithARawPeer, DescriptorsOnOtherKindsAndExtraOnesAreClosedOnArriva
     EXPECT_EQ(device->refusedPackets(), 1u);
 }
 
+// However many descriptors come on one packet, even more than the channel makes room for (which
+// the kernel cuts short), none but a frame buffer's first stays open, and that one only when it is
+// handed out.
+TEST_F(ChannelWithARawPeer, AsManyDescriptorsAsAPacketCarriesLeaveNoneOpen) {
+    greet();
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    const Descriptor readEnd(pipe[0]), writeEnd(pipe[1]);
+    const std::size_t before = openDescriptors();
+    struct Case {
+        const char* name;
+        std::vector<std::byte> packet;
+        std::size_t descriptors;
+        bool handedOut;
+    };
+    // The kernel passes at most 253 descriptors on one message.
+    const Case cases[] = {
+        {"a Pong with two", encoded(toDevice::Pong{1}), 2, false},
+        {"a Pong with as many as may come", encoded(toDevice::Pong{2}), 253, false},
+        {"a frame buffer with as many as may come", encoded(toDevice::FrameBuffer{1, 1}), 253, true},
+        {"a frame buffer with more than the channel makes room for", encoded(toDevice::FrameBuffer{1, 1}), 5, true},
+        {"a packet that is no message, with many", {std::byte{200}}, 64, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> first = nextFreeDescriptors(1);
+        ASSERT_TRUE(sendRawPacket(peer.get(), c.packet, std::vector<int>(c.descriptors, pipe[0])));
+        ASSERT_TRUE(sendRawPacket(peer.get(), encoded(toDevice::Pong{99})));
+        std::optional<Received<ToDevice>> heard;
+        bool handedOut = false;
+        while ((heard = next(*device)) && !(heard->message == ToDevice(toDevice::Pong{99}))) {
+            if (!heard->descriptor) continue;
+            handedOut = true;
+            EXPECT_EQ(heard->descriptor.get(), first[0]);
+            EXPECT_EQ(openDescriptors(), before + 1);
+        }
+        ASSERT_TRUE(heard);
+        EXPECT_FALSE(heard->descriptor);
+        EXPECT_EQ(handedOut, c.handedOut);
+        EXPECT_EQ(openDescriptors(), before);
+    }
+}
+
+// Descriptors that come before the peer has greeted, or with a greeting that ends the channel,
+// are closed with the packet.
+TEST(ChannelGreeting, DescriptorsWithTheFirstPacketAreClosedWhateverItIs) {
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    const Descriptor readEnd(pipe[0]), writeEnd(pipe[1]);
+    const std::size_t before = openDescriptors();
+    for (const auto& first : {encoded(toDevice::Hello{kVersion}), encoded(toDevice::Hello{kVersion + 1}),
+                              encoded(toDevice::FrameBuffer{1, 1})}) {
+        auto [deviceEnd, appEnd] = socketPair();
+        {
+            DeviceChannel channel(std::move(deviceEnd));
+            ASSERT_TRUE(sendRawPacket(appEnd.get(), first, std::vector<int>(3, pipe[0])));
+            EXPECT_TRUE(channel.wait(kPatience));
+            EXPECT_FALSE(channel.receive());
+            EXPECT_EQ(openDescriptors(), before + 2) << "the socket pair and nothing else";
+        }
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST_F(ChannelWithARawPeer, PacketsThatAreNoMessageAreDroppedAndTheNextIsHeard) {
     greet();
     const std::vector<std::pair<std::vector<std::byte>, std::string>> packets = {
