@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/graphics/png_codec.h"
-
 namespace kt8::device {
 
 namespace {
 
 namespace toApp = wire::toApp;
 using wire::TouchPhase;
-
-std::optional<gfx::Bitmap> loadIcon(const std::filesystem::path& root, const InstalledApp& app) {
-    const auto file = iconFile(root, app);
-    if (!file) return std::nullopt;
-    return gfx::decodePNGFile(*file);
-}
 
 std::optional<gfx::Bitmap> copyOf(const gfx::Bitmap* bitmap) {
     return bitmap ? std::optional(bitmap->copy()) : std::nullopt;
@@ -25,7 +17,7 @@ std::optional<gfx::Bitmap> copyOf(const gfx::Bitmap* bitmap) {
 
 DeviceShell::DeviceShell(DeviceSetup setup)
     : setup_(std::move(setup)), supervisor_(LaunchSettings{setup_.root, setup_.modelName}, setup_.patience) {
-    for (const InstalledApp& app : setup_.apps) icons_.push_back(loadIcon(setup_.root, app));
+    for (const InstalledApp& app : setup_.apps) icons_.push_back(bundleIcon(setup_.root, app));
     layOutHome();
 }
 

@@ -1,6 +1,6 @@
-// kt8-device: the device process. It installs the device's own apps, opens the first app and
-// then runs the window for a person, or plays a script without one. `kt8 run` and `kt8 settings`
-// start it; they have already found or laid out the device.
+// kt8-device: the device process. It installs the device's own apps where they are missing or
+// older, opens the first app and then runs the window for a person, or plays a script without one.
+// `kt8 run` and `kt8 settings` start it; they have already found or laid out the device.
 #include <iostream>
 
 #include "platform/deviceimage/DeviceLayout.h"
@@ -10,6 +10,7 @@
 #include "platform/device/ScriptWaits.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/InstallFolder.h"
+#include "platform/foundation/SystemLog.h"
 
 namespace {
 
@@ -42,8 +43,10 @@ int main(int argc, char** argv) {
     const fs::path root = fs::absolute(device);
     kt8::setDeviceRoot(root);
     const fs::path install = kt8::installFolder();
+    // The apps already on the device still run when the build's cannot be put there (a read-only
+    // device folder holding an older bundle, a bundle that leads outside the device).
     if (const auto installed = kt8::device::installSystemApps(root, install / "share"); !installed)
-        return kt8::cli::fail(kName, installed.error());
+        kt8::writeSystemLogLine(std::string(kName) + ": " + installed.error());
 
     kt8::device::DeviceSetup setup;
     setup.root = root;
