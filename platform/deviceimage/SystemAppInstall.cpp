@@ -61,6 +61,19 @@ Result<BuildBundle> readBuildBundle(const fs::path& source) {
 
 enum class Installed { Missing, Older, Current };
 
+// The build stamp a bundle of /Applications records; 0 for none that can be read, and the refusal
+// for a bundle that leads outside the device.
+Result<std::int64_t> recordedStamp(const DeviceFiles& files, const std::string& name) {
+    const std::string bundle = std::string(kApplicationsFolder) + "/" + name;
+    if (const auto inside = files.status(bundle); !inside && isRefusal(inside.error())) return Error(inside.error());
+    const Result<std::string> recorded = files.readWhole(bundle + "/" + kStampName, kMaxStampBytes);
+    if (!recorded) return isRefusal(recorded.error()) ? Result<std::int64_t>(Error(recorded.error())) : 0;
+    std::int64_t stamp = 0;
+    const auto [end, ec] = std::from_chars(recorded->data(), recorded->data() + recorded->size(), stamp);
+    if (ec != std::errc() || end != recorded->data() + recorded->size()) return 0;
+    return stamp;
+}
+
 // What the device holds under `name` in its /Applications folder, open as `apps`. A bundle that
 // leads outside the device is refused.
 Result<Installed> installedState(const DeviceFiles& files, int apps, const std::string& name, std::int64_t stamp) {
@@ -69,14 +82,9 @@ Result<Installed> installedState(const DeviceFiles& files, int apps, const std::
         if (errno == ENOENT) return Installed::Missing;
         return Error("cannot look at " + std::string(kApplicationsFolder) + "/" + name + ": " + std::strerror(errno));
     }
-    const std::string bundle = std::string(kApplicationsFolder) + "/" + name;
-    if (const auto inside = files.status(bundle); !inside && isRefusal(inside.error())) return Error(inside.error());
-    const Result<std::string> recorded = files.readWhole(bundle + "/" + kStampName, kMaxStampBytes);
-    if (!recorded) return isRefusal(recorded.error()) ? Result<Installed>(Error(recorded.error())) : Installed::Older;
-    std::int64_t installed = 0;
-    const auto [end, ec] = std::from_chars(recorded->data(), recorded->data() + recorded->size(), installed);
-    if (ec != std::errc() || end != recorded->data() + recorded->size()) return Installed::Older;
-    return installed >= stamp ? Installed::Current : Installed::Older;
+    const Result<std::int64_t> installed = recordedStamp(files, name);
+    if (!installed) return Error(installed.error());
+    return *installed >= stamp ? Installed::Current : Installed::Older;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -129,8 +137,13 @@ Result<void> putInPlace(const DeviceFiles& files, int apps, const std::string& b
         }
         const unsigned how = state == Installed::Missing ? RENAME_NOREPLACE : RENAME_EXCHANGE;
         if (::renameat2(apps, built.c_str(), apps, name.c_str(), how) == 0) {
-            // An older bundle exchanged for ours is now under the temporary name.
-            if (state == Installed::Older) removeEntry(apps, built);
+            // An older bundle exchanged for ours is now under the temporary name. A start of a
+            // newer build may have put its bundle there since we looked: that one goes back.
+            if (state == Installed::Older) {
+                if (const auto replaced = recordedStamp(files, built); replaced && *replaced > stamp)
+                    ::renameat2(apps, built.c_str(), apps, name.c_str(), RENAME_EXCHANGE);
+                removeEntry(apps, built);
+            }
             return {};
         }
         if (errno != EEXIST && errno != ENOENT)
