@@ -6,9 +6,9 @@
 
 namespace kt8::device {
 
-std::optional<gfx::Bitmap> loadAppIcon(const std::filesystem::path& file, int side) {
+std::optional<gfx::Bitmap> loadAppIcon(wire::Descriptor file, int side) {
     // Reads the header alone; the pixels wait until the size is known to be an icon's.
-    const auto picture = gfx::PictureFile::openPNG(file);
+    const auto picture = gfx::PictureFile::adoptPNG(file.release());
     if (!picture || side <= 0 || picture->width() > kMostIconFileSide || picture->height() > kMostIconFileSide)
         return std::nullopt;
     const auto pixels = picture->decodeReduced(std::min(picture->width(), side), std::min(picture->height(), side));

@@ -4,10 +4,10 @@
 // size the device shows icons at: whatever the file claims, an icon costs the device no more than
 // that square.
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/wire/Descriptor.h"
 
 namespace kt8::device {
 
@@ -15,8 +15,8 @@ namespace kt8::device {
 // not an icon.
 inline constexpr std::int64_t kMostIconFileSide = 1024;
 
-// The PNG icon at `file`, at most `side` pixels a side (a smaller one as it is); nothing when the
-// file is missing, damaged or larger than kMostIconFileSide either way.
-std::optional<gfx::Bitmap> loadAppIcon(const std::filesystem::path& file, int side);
+// The PNG icon in `file`, at most `side` pixels a side (a smaller one as it is); nothing when the
+// file is damaged or larger than kMostIconFileSide either way.
+std::optional<gfx::Bitmap> loadAppIcon(wire::Descriptor file, int side);
 
 }  // namespace kt8::device

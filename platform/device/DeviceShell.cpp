@@ -14,9 +14,9 @@ using wire::TouchPhase;
 
 // The icon at the largest size the device shows it: on the home screen and in a launch image.
 std::optional<gfx::Bitmap> loadIcon(const DeviceSetup& setup, const InstalledApp& app) {
-    const auto file = iconFile(setup.root, app);
+    Result<wire::Descriptor> file = openBundleIcon(setup.root, app);
     if (!file) return std::nullopt;
-    return loadAppIcon(*file, static_cast<int>(std::ceil(kHomeIconSide * setup.scale)));
+    return loadAppIcon(std::move(*file), static_cast<int>(std::ceil(kHomeIconSide * setup.scale)));
 }
 
 wire::ScreenPixels screenPixels(const DeviceSetup& setup) {

@@ -1,6 +1,6 @@
-// kt8-device: the device process. It installs the device's own apps, opens the first app and
-// then runs the window for a person, or plays a script without one. `kt8 run` and `kt8 settings`
-// start it; they have already found or laid out the device.
+// kt8-device: the device process. It installs the device's own apps where they are missing or
+// older, opens the first app and then runs the window for a person, or plays a script without one.
+// `kt8 run` and `kt8 settings` start it; they have already found or laid out the device.
 //
 // However it ends, its apps end with it: SIGTERM, SIGINT and SIGHUP end it as it ends by itself,
 // and should it be killed outright, the kernel and its guard end the apps (see AppSpawn.h and
@@ -56,8 +56,10 @@ int runDevice(int argc, char** argv) {
     const fs::path root = fs::absolute(device);
     kt8::setDeviceRoot(root);
     const fs::path install = kt8::installFolder();
+    // The apps already on the device still run when the build's cannot be put there (a read-only
+    // device folder holding an older bundle, a bundle that leads outside the device).
     if (const auto installed = kt8::device::installSystemApps(root, install / "share"); !installed)
-        return kt8::cli::fail(kName, installed.error());
+        kt8::writeSystemLogLine(std::string(kName) + ": " + installed.error());
 
     kt8::device::DeviceSetup setup;
     setup.root = root;

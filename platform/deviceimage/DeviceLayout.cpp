@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/foundation/AtomicWrite.h"
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/plist/plist.h"
+#include "platform/deviceimage/InstalledApps.h"
+#include "platform/foundation/DeviceFiles.h"
 #include "platform/foundation/DevicePaths.h"
+#include "platform/foundation/plist/plist.h"
 
 namespace kt8 {
 
@@ -14,17 +14,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Result<void> copyInto(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) return Error("cannot install " + from.string() + ": " + ec.message());
-    return {};
+constexpr std::size_t kMaxInfoBytes = 1 << 16;
+// No hook library or filter list comes near this.
+constexpr std::size_t kMaxInstalledFileBytes = std::size_t(256) << 20;
+
+// Copies a file of the build into the device, through its jail.
+Result<void> copyInto(const DeviceFiles& files, const fs::path& from, const std::string& to) {
+    std::string contents;
+    if (!readWholeFile(from, kMaxInstalledFileBytes, contents)) return Error("cannot install " + from.string());
+    return files.writeAtomically(to,
+                                 std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
 }
 
 }  // namespace
 
 Result<void> createDevice(const fs::path& root, const DeviceInfo& info, const InstallSources& sources,
                           SamplePhotoSet photos) {
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    if (ec) return Error("cannot create " + root.string() + ": " + ec.message());
+    const DeviceFiles files = DeviceFiles::at(root);
     const char* folders[] = {
         "/var/mobile/Library/Preferences",
         "/Library/Application Support/Ktint8/backImage",
@@ -32,41 +41,31 @@ Result<void> createDevice(const fs::path& root, const DeviceInfo& info, const In
         kLoaderLibraryFolder,
         "/var/log",
         "/System/Library/CoreServices",
-        kAppBundleFolder,
+        kApplicationsFolder,
     };
-    for (const char* folder : folders) {
-        std::error_code ec;
-        fs::create_directories(hostPathIn(root, folder), ec);
-        if (ec) return Error("cannot create " + hostPathIn(root, folder).string() + ": " + ec.message());
-    }
+    for (const char* folder : folders)
+        if (auto made = files.makeFolders(folder); !made) return made;
     // The hook library is universal: the same file serves the device's apps of either data model.
-    const fs::path loaderFolder = hostPathIn(root, kLoaderLibraryFolder);
-    if (auto copied = copyInto(sources.buildLibFolder / "Keytint8.dylib", loaderFolder / "Keytint8.dylib"); !copied)
-        return copied;
-    if (auto copied = copyInto(sources.buildLibFolder / "Keytint8.plist", loaderFolder / "Keytint8.plist"); !copied)
-        return copied;
+    const std::string loaderFolder = kLoaderLibraryFolder;
+    for (const char* name : {"Keytint8.dylib", "Keytint8.plist"})
+        if (auto copied = copyInto(files, sources.buildLibFolder / name, loaderFolder + "/" + name); !copied)
+            return copied;
 
-    std::error_code ec;
-    fs::copy(sources.appBundleFolder(), hostPathIn(root, kAppBundleFolder),
-             fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
-    if (ec)
-        return Error("cannot install the settings app from " + sources.appBundleFolder().string() + ": " +
-                     ec.message());
-
-    if (auto written = writeSamplePhotos(hostPathIn(root, kSavedPhotosFolder), photos); !written) return written;
+    if (auto installed = device::installSystemApps(root, sources.shareFolder()); !installed) return installed;
+    if (auto written = writeSamplePhotos(root, photos); !written) return written;
 
     plist::Dictionary record;
     record.emplace("Model", std::string(traitsOf(info.model).name));
     record.emplace("DataModel", info.dataModel);
     const std::string xml = plist::writeXml(plist::Value(std::move(record)));
-    return atomicWriteFile(hostPathIn(root, kDeviceInfoPath),
-                           std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()));
+    return files.writeAtomically(kDeviceInfoPath,
+                                 std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()));
 }
 
 std::optional<DeviceInfo> readDeviceInfo(const fs::path& root) {
-    std::string contents;
-    if (!readWholeFile(hostPathIn(root, kDeviceInfoPath), 1 << 16, contents)) return std::nullopt;
-    auto value = plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
+    const Result<std::string> contents = DeviceFiles::at(root).readWhole(kDeviceInfoPath, kMaxInfoBytes);
+    if (!contents) return std::nullopt;
+    auto value = plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size()));
     if (!value) return std::nullopt;
     DeviceInfo info;
     if (const plist::Value* model = value->find("Model"); model && model->get<std::string>())

@@ -19,11 +19,8 @@ struct DeviceInfo {
 // What installation puts on a new device, taken from a build.
 struct InstallSources {
     std::filesystem::path buildLibFolder;  // holds the universal Keytint8.dylib and Keytint8.plist
-    // The settings app's bundle resources as the build makes them (share/Keytint8Settings.app next
-    // to the lib folder).
-    std::filesystem::path appBundleFolder() const {
-        return buildLibFolder.parent_path() / "share" / "Keytint8Settings.app";
-    }
+    // The device's own app bundles as the build makes them (share/ next to the lib folder).
+    std::filesystem::path shareFolder() const { return buildLibFolder.parent_path() / "share"; }
 };
 
 // Lays out a fresh device at `root`, its album holding the sample photos of `photos`, or says why

@@ -1,13 +1,14 @@
 #include "platform/deviceimage/InstalledApps.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
 
-#include "platform/foundation/AtomicWrite.h"
-#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/DeviceFiles.h"
 #include "platform/foundation/plist/plist.h"
+#include "platform/graphics/png_codec.h"
 
 namespace kt8::device {
 
@@ -29,12 +30,19 @@ bool isProgram(const fs::path& path) {
     return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// A bundle's own program must lie inside the device, as everything of the bundle does.
+bool isProgramInside(const DeviceFiles& files, const std::string& devicePath) {
+    const auto kind = files.status(devicePath);
+    return kind && S_ISREG(kind->st_mode) && (kind->st_mode & S_IXUSR) != 0;
+}
+
 // A program name is one path component: an Info.plist cannot send the device elsewhere.
-std::optional<fs::path> programFor(const fs::path& bundleOnHost, const std::string& executable,
-                                   const fs::path& binFolder, int dataModel) {
+std::optional<fs::path> programFor(const DeviceFiles& files, const fs::path& deviceRoot, const std::string& bundle,
+                                   const std::string& executable, const fs::path& binFolder, int dataModel) {
     if (executable.find('/') != std::string::npos || executable == "." || executable == "..") return std::nullopt;
-    for (const fs::path& candidate :
-         {bundleOnHost / executable, binFolder / (executable + std::to_string(dataModel)), binFolder / executable})
+    if (isProgramInside(files, bundle + "/" + executable))
+        return deviceRoot / fs::path(bundle).relative_path() / executable;
+    for (const fs::path& candidate : {binFolder / (executable + std::to_string(dataModel)), binFolder / executable})
         if (isProgram(candidate)) return candidate;
     return std::nullopt;
 }
@@ -43,46 +51,31 @@ std::optional<fs::path> programFor(const fs::path& bundleOnHost, const std::stri
 
 std::vector<InstalledApp> installedApps(const fs::path& deviceRoot, const fs::path& binFolder, int dataModel) {
     std::vector<InstalledApp> apps;
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(hostPathIn(deviceRoot, kApplicationsFolder), ec)) {
-        if (entry.path().extension() != ".app") continue;
-        std::string contents;
-        if (!readWholeFile(entry.path() / "Info.plist", kMaxInfoBytes, contents)) continue;
+    const DeviceFiles files = DeviceFiles::at(deviceRoot);
+    const auto names = files.list(kApplicationsFolder);
+    if (!names) return apps;
+    for (const std::string& name : *names) {
+        // Hidden names are bundles still being built, or on their way out.
+        if (name.starts_with(".") || !name.ends_with(".app")) continue;
+        const std::string bundle = std::string(kApplicationsFolder) + "/" + name;
+        const Result<std::string> contents = files.readWhole(bundle + "/Info.plist", kMaxInfoBytes);
+        if (!contents) continue;
         const auto info =
-            plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
+            plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size()));
         if (!info) continue;
-        const auto name = stringUnder(*info, "CFBundleDisplayName");
+        const auto displayName = stringUnder(*info, "CFBundleDisplayName");
         const auto executable = stringUnder(*info, "CFBundleExecutable");
-        if (!name || !executable) continue;
-        const auto program = programFor(entry.path(), *executable, binFolder, dataModel);
+        if (!displayName || !executable) continue;
+        const auto program = programFor(files, deviceRoot, bundle, *executable, binFolder, dataModel);
         if (!program) continue;
-        apps.push_back({*name, stringUnder(*info, "CFBundleIdentifier").value_or(""),
-                        std::string(kApplicationsFolder) + "/" + entry.path().filename().string(), *program});
+        apps.push_back({*displayName, stringUnder(*info, "CFBundleIdentifier").value_or(""), bundle, *program});
     }
     std::ranges::sort(apps, {}, &InstalledApp::name);
     return apps;
 }
 
-Result<void> installSystemApps(const fs::path& deviceRoot, const fs::path& shareFolder) {
-    std::error_code ec;
-    for (const fs::directory_entry& bundle : fs::directory_iterator(shareFolder, ec)) {
-        if (bundle.path().extension() != ".app") continue;
-        const fs::path target =
-            hostPathIn(deviceRoot, std::string(kApplicationsFolder) + "/" + bundle.path().filename().string());
-        fs::create_directories(target, ec);
-        if (!ec)
-            fs::copy(bundle.path(), target, fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
-        if (ec) return Error("cannot install " + bundle.path().filename().string() + ": " + ec.message());
-    }
-    if (ec) return Error("cannot read " + shareFolder.string() + ": " + ec.message());
-    return {};
-}
-
-std::optional<fs::path> iconFile(const fs::path& deviceRoot, const InstalledApp& app) {
-    const fs::path icon = hostPathIn(deviceRoot, app.bundle) / kIconName;
-    std::error_code ec;
-    if (!fs::is_regular_file(icon, ec)) return std::nullopt;
-    return icon;
+Result<wire::Descriptor> openBundleIcon(const fs::path& deviceRoot, const InstalledApp& app) {
+    return DeviceFiles::at(deviceRoot).openForReading(app.bundle + "/" + kIconName);
 }
 
 }  // namespace kt8::device

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/DevicePaths.h"
 #include "platform/foundation/Result.h"
+#include "platform/wire/Descriptor.h"
 
 namespace kt8::device {
 
@@ -25,11 +26,14 @@ struct InstalledApp {
 std::vector<InstalledApp> installedApps(const std::filesystem::path& deviceRoot, const std::filesystem::path& binFolder,
                                         int dataModel);
 
-// Puts the device's own app bundles (as the build makes them, under `shareFolder`) on a device
-// laid out before they existed, and refreshes their Info.plist and pictures; or says why it cannot.
+// Puts the device's own app bundles (as the build makes them, under `shareFolder`) on the device,
+// each only when it is missing there or older than the build's, and each whole: built beside in a
+// temporary folder of /Applications and renamed into place, so that devices starting at once on
+// one folder, or a start killed halfway, never show part of a bundle. A device whose bundles are
+// current is not written at all (it may be read-only). Says why a bundle could not be installed.
 Result<void> installSystemApps(const std::filesystem::path& deviceRoot, const std::filesystem::path& shareFolder);
 
-// The app's icon file on the host, when its bundle has one.
-std::optional<std::filesystem::path> iconFile(const std::filesystem::path& deviceRoot, const InstalledApp& app);
+// The app's icon file, opened for reading inside the device, or why it cannot be.
+Result<wire::Descriptor> openBundleIcon(const std::filesystem::path& deviceRoot, const InstalledApp& app);
 
 }  // namespace kt8::device

@@ -6,7 +6,8 @@
 #include <memory>
 #include <numbers>
 
-#include "platform/foundation/AtomicWrite.h"
+#include "platform/foundation/DeviceFiles.h"
+#include "platform/foundation/DevicePaths.h"
 #include "platform/graphics/jpeg_codec.h"
 #include "platform/graphics/png_codec.h"
 
@@ -186,11 +187,13 @@ std::vector<std::uint8_t> encodeSamplePhoto(const SamplePhoto& photo) {
     return stored ? gfx::encodeJPEG(*stored, 90, photo.exifOrientation) : std::vector<std::uint8_t>{};
 }
 
-Result<void> writeSamplePhotos(const std::filesystem::path& albumFolder, SamplePhotoSet set) {
+Result<void> writeSamplePhotos(const std::filesystem::path& deviceRoot, SamplePhotoSet set) {
+    const DeviceFiles files = DeviceFiles::at(deviceRoot);
     for (const SamplePhoto& photo : samplePhotos(set)) {
         const std::vector<std::uint8_t> bytes = encodeSamplePhoto(photo);
         if (bytes.empty()) return Error("cannot draw the sample photo " + photo.fileName);
-        if (auto written = atomicWriteFile(albumFolder / photo.fileName, bytes); !written) return written;
+        const std::string devicePath = std::string(kSavedPhotosFolder) + "/" + photo.fileName;
+        if (auto written = files.writeAtomically(devicePath, bytes); !written) return written;
     }
     return {};
 }

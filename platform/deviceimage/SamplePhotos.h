@@ -40,7 +40,7 @@ std::optional<gfx::Bitmap> storedForOrientation(const gfx::Bitmap& shown, int ex
 // The encoded file of one sample photo; empty when it cannot be made.
 std::vector<std::uint8_t> encodeSamplePhoto(const SamplePhoto& photo);
 
-// Writes every photo of the set into `albumFolder` (a host folder), or says why it cannot.
-Result<void> writeSamplePhotos(const std::filesystem::path& albumFolder, SamplePhotoSet set);
+// Writes every photo of the set into the album of the device at `deviceRoot`, or says why it cannot.
+Result<void> writeSamplePhotos(const std::filesystem::path& deviceRoot, SamplePhotoSet set);
 
 }  // namespace kt8

@@ -29,6 +29,11 @@ using ByteMaker = std::function<bool(const ByteSink& sink)>;
 // `make` fails the old file is untouched and the reason is `whyNotMade`.
 Result<void> atomicWriteDeviceFile(std::string_view devicePath, const ByteMaker& make, const std::string& whyNotMade);
 
+// Replaces the entry `name` of the folder open as `folder` whole, as above, with the bytes `make`
+// hands over; `folderName` and `fileName` are how reasons name the two.
+Result<void> replaceInFolder(int folder, const std::string& name, const ByteMaker& make, const std::string& whyNotMade,
+                             const std::string& folderName, const std::string& fileName);
+
 // Reads a whole regular file of at most `limit` bytes; false for a missing, unreadable or larger
 // file, and for anything that is not a regular file.
 bool readWholeFile(const std::filesystem::path& hostPath, std::size_t limit, std::string& contents);

@@ -17,7 +17,7 @@ void setDeviceRoot(const std::filesystem::path& hostFolder) {
 
 const std::filesystem::path& deviceRoot() { return rootStorage(); }
 
-std::filesystem::path hostPathIn(const std::filesystem::path& root, std::string_view devicePath) {
+std::string deviceRelativePath(std::string_view devicePath) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     while (start <= devicePath.size()) {
@@ -31,18 +31,17 @@ std::filesystem::path hostPathIn(const std::filesystem::path& root, std::string_
         }
         start = end + 1;
     }
-    std::filesystem::path host = root;
-    for (std::string_view part : parts) host /= std::filesystem::path(std::string(part));
-    return host;
+    std::string relative;
+    for (std::string_view part : parts) {
+        if (!relative.empty()) relative += '/';
+        relative += part;
+    }
+    return relative;
 }
 
-std::filesystem::path hostPathFor(std::string_view devicePath) { return hostPathIn(deviceRoot(), devicePath); }
-
-std::string devicePathOf(const std::filesystem::path& hostPath) {
-    const std::filesystem::path inside = hostPath.lexically_normal().lexically_relative(deviceRoot());
-    if (inside.empty() || *inside.begin() == "..") return hostPath.string();
-    if (inside == ".") return "/";
-    return "/" + inside.generic_string();
+std::filesystem::path hostPathFor(std::string_view devicePath) {
+    const std::string relative = deviceRelativePath(devicePath);
+    return relative.empty() ? deviceRoot() : deviceRoot() / relative;
 }
 
 }  // namespace kt8

@@ -1,6 +1,7 @@
 #pragma once
 // Every absolute device path ("/var/mobile/...") lives inside a device root folder on the host.
-// Only the platform knows where that is; the deliverables keep their fixed device paths.
+// Only the platform knows where that is; the deliverables keep their fixed device paths. Files at
+// device paths are opened only through DeviceFiles.h, which keeps them inside the root.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,14 +11,12 @@ namespace kt8 {
 void setDeviceRoot(const std::filesystem::path& hostFolder);
 const std::filesystem::path& deviceRoot();
 
-// The host file for a device path. ".." never climbs above the device's "/", as on the device
-// itself, so no device path can name a file outside the root.
-std::filesystem::path hostPathFor(std::string_view devicePath);
-// The same for a device root other than the current one (laying out a device, reading its record).
-std::filesystem::path hostPathIn(const std::filesystem::path& root, std::string_view devicePath);
+// A device path as a path relative to the device's "/", in its plain form: no ".", no "..", no
+// empty components; "" for "/" itself. ".." never climbs above the device's "/", as on the device.
+std::string deviceRelativePath(std::string_view devicePath);
 
-// The other way: the device path of a host file inside the device root, for anything an app is
-// told; a host path outside the root is named as it is.
-std::string devicePathOf(const std::filesystem::path& hostPath);
+// Where a device path lies on the host, for naming it to a person or a host tool. Opening it there
+// would follow whatever links lie on the way: DeviceFiles opens it.
+std::filesystem::path hostPathFor(std::string_view devicePath);
 
 }  // namespace kt8

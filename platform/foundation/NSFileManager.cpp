@@ -1,8 +1,6 @@
 #include "platform/foundation/NSFileManager.h"
 
-#include <sys/stat.h>
-
-#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/DeviceFiles.h"
 
 KT8_OBJC_CLASS_IMPL(NSFileManager, NSObject)
 
@@ -17,6 +15,5 @@ NSFileManager* NSFileManager::defaultManager() {
 
 BOOL NSFileManager::fileExistsAtPath(const NSString* path) const {
     if (!path) return NO;
-    struct stat info {};
-    return ::stat(kt8::hostPathFor(path->string()).c_str(), &info) == 0 ? YES : NO;
+    return kt8::DeviceFiles::current().status(path->string()) ? YES : NO;
 }

@@ -1,7 +1,6 @@
 #include "platform/foundation/PropertyListObjects.h"
 
-#include "platform/foundation/AtomicWrite.h"
-#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/DeviceFiles.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/plist/plist.h"
@@ -87,10 +86,10 @@ std::optional<plist::Value> propertyListFromObject(const NSObject* object) {
 
 NSObject* readPropertyListFile(const std::string& devicePath) {
     static constexpr plist::Limits limits;
-    std::string contents;
-    if (!readWholeFile(hostPathFor(devicePath), limits.maxInputBytes, contents)) return nullptr;
+    const Result<std::string> contents = DeviceFiles::current().readWhole(devicePath, limits.maxInputBytes);
+    if (!contents) return nullptr;
     auto value =
-        plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()), limits);
+        plist::parse(std::span(reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size()), limits);
     return value ? objectFromPropertyList(*value) : nullptr;
 }
 

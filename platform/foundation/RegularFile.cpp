@@ -10,7 +10,10 @@ namespace kt8 {
 int openRegularFile(const std::filesystem::path& path) {
     // O_NONBLOCK makes opening a FIFO return at once instead of waiting for a writer; the type is
     // judged on what was opened, so a file swapped in after a check cannot slip through.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return keepIfRegular(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+int keepIfRegular(int fd) {
     if (fd < 0) return -1;
     struct stat info {};
     const int flags = ::fcntl(fd, F_GETFL);
@@ -29,6 +32,22 @@ std::FILE* openRegularFileStream(const std::filesystem::path& path) {
     std::FILE* stream = ::fdopen(fd, "rb");
     if (!stream) ::close(fd);
     return stream;
+}
+
+bool readWholeDescriptor(int fd, std::size_t limit, std::string& contents) {
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) <= limit;
+    contents.clear();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        contents.append(buffer, static_cast<std::size_t>(n));
+        if (contents.size() > limit) ok = false;
+    }
+    return ok;
 }
 
 bool readFullyAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t count) {

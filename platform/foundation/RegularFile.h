@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace kt8 {
 
@@ -14,8 +15,16 @@ namespace kt8 {
 // are followed, not a regular file. The open itself never waits. The descriptor is closed on exec.
 int openRegularFile(const std::filesystem::path& path);
 
+// The same judgement for a descriptor just opened with O_NONBLOCK: `fd` itself when it is a regular
+// file, now blocking again; otherwise it is closed and the answer is -1 (as for a negative `fd`).
+int keepIfRegular(int fd);
+
 // The same as a stream ("rb"), or null.
 std::FILE* openRegularFileStream(const std::filesystem::path& path);
+
+// The rest of the regular file `fd` when it holds at most `limit` bytes; false otherwise or when a
+// read fails. The descriptor stays open.
+bool readWholeDescriptor(int fd, std::size_t limit, std::string& contents);
 
 // Exactly `count` bytes of `fd` from `offset`, without using or moving the descriptor's position,
 // so that readers can share one descriptor; false when the file ends first or a read fails.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/DeviceFiles.h"
 #include "platform/foundation/DeviceRoot.h"
 
 namespace kt8 {
@@ -118,16 +119,25 @@ void writeSystemLogLine(const std::string& text) {
 
     writeToStandardError(line);
     // One append per line, so lines of several processes never interleave. The log stays open
-    // while the device does: apps log on their keyboard path.
+    // while the device does: apps log on their keyboard path. A log that leads outside the device
+    // is refused once, and that refusal is itself a line that reaches standard error only.
     static std::filesystem::path openRoot;
-    static int fd = -1;
-    if (fd < 0 || openRoot != deviceRoot()) {
-        if (fd >= 0) ::close(fd);
+    static std::filesystem::path refusedRoot;
+    static wire::Descriptor log;
+    static bool opening = false;
+    if (!opening && refusedRoot != deviceRoot() && (!log || openRoot != deviceRoot())) {
+        opening = true;
         openRoot = deviceRoot();
-        fd = ::open(hostPathFor(kSystemLogPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        log.reset();
+        Result<wire::Descriptor> opened = DeviceFiles::current().openForAppending(kSystemLogPath);
+        if (opened)
+            log = std::move(*opened);
+        else if (isRefusal(opened.error()))
+            refusedRoot = openRoot;
+        opening = false;
     }
-    if (fd >= 0) {
-        [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+    if (log && !opening) {
+        [[maybe_unused]] const ssize_t written = ::write(log.get(), line.data(), line.size());
     }
     for (SystemLogObserver* observer : observers()) observer->see(text);
 }

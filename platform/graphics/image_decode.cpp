@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,10 +29,6 @@ bool looksLikePNG(std::span<const std::uint8_t> bytes) {
            std::equal(kPNGSignature.begin(), kPNGSignature.end(), bytes.begin());
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 std::optional<DecodedImage> fromPNG(std::optional<Bitmap> bitmap) {
     if (!bitmap) {
         return std::nullopt;
@@ -45,16 +43,13 @@ std::optional<DecodedImage> fromJPEG(std::optional<DecodedJPEG> jpeg) {
     return DecodedImage{std::move(jpeg->bitmap), jpeg->exifOrientation};
 }
 
-std::optional<std::vector<std::uint8_t>> readSmallFile(std::FILE* file) {
-    if (std::fseek(file, 0, SEEK_END) != 0) {
+std::optional<std::vector<std::uint8_t>> readSmallFile(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size < 0 || info.st_size > maxJPEGFileBytes) {
         return std::nullopt;
     }
-    const long size = std::ftell(file);
-    if (size < 0 || size > maxJPEGFileBytes || std::fseek(file, 0, SEEK_SET) != 0) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    if (!readFullyAt(fd, 0, bytes.data(), bytes.size())) {
         return std::nullopt;
     }
     return bytes;
@@ -86,20 +81,28 @@ std::string whyNotDecodable(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path, int shorterSideAtLeast) {
-    const std::unique_ptr<std::FILE, FileCloser> file(openRegularFileStream(path));
-    if (file == nullptr) {
+    const int fd = openRegularFile(path);
+    if (fd < 0) {
         return std::nullopt;
     }
+    std::optional<DecodedImage> decoded = decodeImageDescriptor(fd, shorterSideAtLeast);
+    ::close(fd);
+    return decoded;
+}
+
+std::optional<DecodedImage> decodeImageDescriptor(int fd, int shorterSideAtLeast) {
     std::array<std::uint8_t, kPNGSignature.size()> start{};
-    const std::span<const std::uint8_t> head(start.data(), std::fread(start.data(), 1, start.size(), file.get()));
-    if (looksLikePNG(head)) {
-        // PNG files are streamed rather than held whole.
-        return fromPNG(decodePNGFile(path));
-    }
-    if (!looksLikeJPEG(head)) {
+    if (!readFullyAt(fd, 0, start.data(), start.size())) {
         return std::nullopt;
     }
-    const auto bytes = readSmallFile(file.get());
+    if (looksLikePNG(start)) {
+        // PNG files are streamed rather than held whole.
+        return fromPNG(decodePNGDescriptor(fd));
+    }
+    if (!looksLikeJPEG(start)) {
+        return std::nullopt;
+    }
+    const auto bytes = readSmallFile(fd);
     if (!bytes) {
         return std::nullopt;
     }

@@ -26,6 +26,8 @@ struct DecodedImage {
 // the smallest of those scales whose shorter side keeps that many pixels: enough for a thumbnail.
 std::optional<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes, int shorterSideAtLeast = 0);
 std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path, int shorterSideAtLeast = 0);
+// The same for a regular file open for reading; the descriptor stays the caller's, its position unused.
+std::optional<DecodedImage> decodeImageDescriptor(int fd, int shorterSideAtLeast = 0);
 
 // Why `bytes` gave no picture, in words that follow the picture's name for a person to read:
 // its size and the limit when its header claims more than may be decoded, and otherwise that it

@@ -60,7 +60,10 @@ DecodedCache& decodedCache() {
 }  // namespace
 
 std::shared_ptr<const PictureFile> PictureFile::openPNG(const std::filesystem::path& path) {
-    const int fd = openRegularFile(path);
+    return adoptPNG(openRegularFile(path));
+}
+
+std::shared_ptr<const PictureFile> PictureFile::adoptPNG(int fd) {
     if (fd < 0) return nullptr;
     std::array<std::uint8_t, kHeaderBytes> header{};
     struct stat status {};

@@ -17,6 +17,9 @@ class PictureFile {
 public:
     // A PNG whose header can be read and whose size a bitmap may have; nothing otherwise.
     static std::shared_ptr<const PictureFile> openPNG(const std::filesystem::path& path);
+    // The same for a regular file already open for reading, which the picture takes over (it is
+    // closed when nothing comes of it).
+    static std::shared_ptr<const PictureFile> adoptPNG(int fd);
     ~PictureFile();
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;

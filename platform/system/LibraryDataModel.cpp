@@ -57,7 +57,7 @@ Result<LibraryBuild> buildForApp(std::span<const std::uint8_t> file, int appMode
     if (!isUniversalLibrary(file)) {
         if (const auto model = dataModelOfSharedObject(file); model && *model != appModel)
             return Error("it is built for the " + std::to_string(*model) + "-bit data model and this app is " + app);
-        return LibraryBuild{file, false};
+        return LibraryBuild{file};
     }
     const auto builds = readUniversalLibrary(file);
     if (!builds) return Error("it is a damaged universal library: " + builds.error());
@@ -71,7 +71,7 @@ Result<LibraryBuild> buildForApp(std::span<const std::uint8_t> file, int appMode
     if (const auto model = dataModelOfSharedObject(build->bytes); model && *model != appModel)
         return Error("it is a damaged universal library: its " + app + " build is linked for the " +
                      std::to_string(*model) + "-bit data model");
-    return LibraryBuild{build->bytes, true};
+    return LibraryBuild{build->bytes};
 }
 
 }  // namespace kt8

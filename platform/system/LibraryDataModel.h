@@ -15,12 +15,9 @@ namespace kt8 {
 // are not a readable shared object or one that links against neither.
 std::optional<int> dataModelOfSharedObject(std::span<const std::uint8_t> bytes);
 
-// What an app opens of a library file.
+// What an app opens of a library file: a build inside a universal library, or the file itself.
 struct LibraryBuild {
     std::span<const std::uint8_t> bytes;
-    // A build inside a universal library, which has no path of its own to open it by; otherwise
-    // the file itself.
-    bool insideUniversal;
 };
 
 // For a universal library, its build for `appModel`. For any other file, the file itself, which

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/foundation/DevicePaths.h"
-#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/DeviceFiles.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/picture.h"
 #include "platform/graphics/thumbnail.h"
@@ -86,11 +86,12 @@ void PhotoAlbumViewController::viewDidLoad() {
 void PhotoAlbumViewController::viewWillAppear(BOOL) { refreshCells(); }
 
 void PhotoAlbumViewController::refreshCells() {
+    // Whatever is not a regular file inside the device makes no thumbnail, and is not offered.
     std::vector<std::filesystem::path> photos;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(kt8::hostPathFor(kt8::kSavedPhotosFolder), ec))
-        if (entry.is_regular_file(ec) && isPhotoFile(entry.path())) photos.push_back(entry.path().filename());
-    std::sort(photos.begin(), photos.end());
+    const auto names = kt8::DeviceFiles::current().list(kt8::kSavedPhotosFolder);
+    if (names)
+        for (const std::string& name : *names)
+            if (isPhotoFile(name)) photos.emplace_back(name);
 
     auto* grid = static_cast<UIScrollView*>(view());
     for (const Ref<UIView>& old : std::vector<Ref<UIView>>(grid->subviews())) old->removeFromSuperview();

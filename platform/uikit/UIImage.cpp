@@ -1,8 +1,8 @@
 #include "platform/uikit/UIImage.h"
 
-#include <filesystem>
+#include <fcntl.h>
 
-#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/DeviceFiles.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/image_decode.h"
 #include "platform/graphics/picture.h"
@@ -40,13 +40,15 @@ UIImage* UIImage::imageWithContentsOfFile(const NSString* path) { return imageWi
 
 UIImage* UIImage::imageWithContentsOfFile(const NSString* path, int shorterSideAtLeast) {
     if (!path) return nullptr;
-    const std::filesystem::path file = kt8::hostPathFor(path->string());
+    const kt8::Result<kt8::wire::Descriptor> file = kt8::DeviceFiles::current().openForReading(path->string());
+    if (!file) return nullptr;
     // A PNG is only opened here: it is decoded when it is first drawn, and then only at the size
-    // it is drawn.
-    if (shorterSideAtLeast == 0)
-        if (auto png = kt8::gfx::PictureFile::openPNG(file))
+    // it is drawn. The picture keeps the very file that was opened.
+    if (shorterSideAtLeast == 0) {
+        if (auto png = kt8::gfx::PictureFile::adoptPNG(::fcntl(file->get(), F_DUPFD_CLOEXEC, 0)))
             return imageWithCGImage(kt8::gfx::Picture::inFile(std::move(png)));
-    return imageFromDecoded(kt8::gfx::decodeImageFile(file, shorterSideAtLeast));
+    }
+    return imageFromDecoded(kt8::gfx::decodeImageDescriptor(file->get(), shorterSideAtLeast));
 }
 
 UIImage* UIImage::imageWithData(const NSData* data) {

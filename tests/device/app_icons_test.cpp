@@ -1,5 +1,6 @@
 // The icons the build draws for the device's own apps, read back as the device reads them; and
 // what the device makes of an icon file of any size an app's bundle brings.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,7 +84,8 @@ TEST(AppIcons, AreReadAtMostAtTheSizeShownAndOnlyFromAFileOfAnIconsSize) {
         SCOPED_TRACE(c.name);
         std::ofstream(file, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
-        const std::optional<Bitmap> icon = device::loadAppIcon(file, kShownSide);
+        const std::optional<Bitmap> icon =
+            device::loadAppIcon(wire::Descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), kShownSide);
         ASSERT_EQ(icon.has_value(), c.read.has_value());
         if (!icon) continue;
         EXPECT_EQ(icon->width(), c.read->first);
@@ -91,7 +93,6 @@ TEST(AppIcons, AreReadAtMostAtTheSizeShownAndOnlyFromAFileOfAnIconsSize) {
         EXPECT_EQ(icon->pixel(icon->width() / 2, icon->height() / 2), kRed);
     }
     std::filesystem::remove(file);
-    EXPECT_FALSE(device::loadAppIcon(file, kShownSide)) << "a missing file";
 }
 
 }  // namespace

@@ -14,22 +14,6 @@ using DevicePathErrorsTest = platform_test::DeviceRootTest;
 
 }  // namespace
 
-TEST_F(DevicePathErrorsTest, HostPathsInsideTheRootBecomeDevicePaths) {
-    const struct {
-        fs::path host;
-        std::string named;
-    } cases[] = {
-        {root() / "var/mobile/Library/Preferences/a.plist", "/var/mobile/Library/Preferences/a.plist"},
-        {root() / "Library/Application Support/Ktint8/backImage", "/Library/Application Support/Ktint8/backImage"},
-        {root() / "var/mobile/../tmp/x", "/var/tmp/x"},
-        {root(), "/"},
-        {root().parent_path() / "elsewhere/a.plist", (root().parent_path() / "elsewhere/a.plist").string()},
-        {root().string() + "-twin/a.plist", root().string() + "-twin/a.plist"},
-        {"relative/a.plist", "relative/a.plist"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(kt8::devicePathOf(c.host), c.named) << c.host;
-}
-
 TEST_F(DevicePathErrorsTest, AFailedWriteOfADeviceFileNamesDevicePaths) {
     NSAutoreleasePool pool;
     // A file stands where the settings folder should be, so nothing can be made in it.

@@ -97,8 +97,9 @@ TEST_F(NonRegularFileTest, ARegularFileThroughALinkIsRead) {
     const std::vector<std::uint8_t> png = smallPNG();
     platform_test::writeFile(aside / "picture.png",
                              std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-    fs::create_symlink(aside / "settings.plist", settingsFile);
-    fs::create_symlink(aside / "picture.png", pictureFile);
+    // Relative, as links that stay inside a device are: an absolute one leads out of it.
+    fs::create_symlink((aside / "settings.plist").lexically_relative(settingsFile.parent_path()), settingsFile);
+    fs::create_symlink((aside / "picture.png").lexically_relative(pictureFile.parent_path()), pictureFile);
 
     const NSDictionary* settings =
         NSDictionary::dictionaryWithContentsOfFile(NSString::stringWithUTF8String(kSettings));

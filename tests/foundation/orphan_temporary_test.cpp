@@ -171,17 +171,20 @@ TEST_F(OrphanTemporaryTest, OnlyUnlockedTemporariesOfEndedWritersAreRemoved) {
 }
 
 TEST_F(OrphanTemporaryTest, ATemporaryNamesItsWriterAndIsLockedFromTheStart) {
-    const std::optional<kt8::WriterTemporary> temporary = kt8::createWriterTemporary(target);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    const std::optional<kt8::WriterTemporary> temporary = kt8::createWriterTemporary(dir, "backimage.png");
+    ::close(dir);
     ASSERT_TRUE(temporary);
-    const std::string name = temporary->path.filename().string();
+    const std::string& name = temporary->name;
     const std::string stem = ".backimage.png.kt8tmp." + std::to_string(::getpid()) + ".";
     EXPECT_EQ(name.rfind(stem, 0), 0u) << name;
     EXPECT_EQ(name.size(), stem.size() + 6) << name;
 
-    const int other = ::open(temporary->path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int other = ::open((folder / name).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
     ::close(other);
-    ::unlink(temporary->path.c_str());
+    ::unlink((folder / name).c_str());
     ::close(temporary->fd);
 }

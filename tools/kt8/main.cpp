@@ -107,7 +107,7 @@ int deviceAddPhoto(const AddPhotoRequest& request) {
     if (!root) return fail(root.error());
     const auto added = kt8::addPhotoToAlbum(request.file, *root);
     if (!added) return fail(added.error());
-    std::cout << "added " << added->string() << "\n";
+    std::cout << "added " << *added << "\n";
     return 0;
 }
 
