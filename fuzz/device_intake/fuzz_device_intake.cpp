@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/device/AppConnection.h"
+#include "tests/support/RawPackets.h"
 
 namespace {
 
@@ -127,24 +128,10 @@ std::vector<Descriptor> descriptorsFor(Steps& steps, std::size_t count) {
 }
 
 bool sendPacket(int socket, std::span<const std::uint8_t> bytes, const std::vector<Descriptor>& descriptors) {
-    iovec part{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
-    msghdr header{};
-    header.msg_iov = &part;
-    header.msg_iovlen = 1;
-    std::vector<std::byte> control(CMSG_SPACE(sizeof(int) * descriptors.size()));
-    if (!descriptors.empty()) {
-        header.msg_control = control.data();
-        header.msg_controllen = control.size();
-        cmsghdr* attached = CMSG_FIRSTHDR(&header);
-        attached->cmsg_level = SOL_SOCKET;
-        attached->cmsg_type = SCM_RIGHTS;
-        attached->cmsg_len = CMSG_LEN(sizeof(int) * descriptors.size());
-        for (std::size_t i = 0; i < descriptors.size(); ++i) {
-            const int fd = descriptors[i].get();
-            std::memcpy(CMSG_DATA(attached) + i * sizeof(int), &fd, sizeof fd);
-        }
-    }
-    return ::sendmsg(socket, &header, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0;
+    std::vector<int> attached;
+    for (const Descriptor& descriptor : descriptors) attached.push_back(descriptor.get());
+    // A packet on a sequenced socket goes whole or not at all.
+    return kt8::test::sendRawPacket(socket, std::as_bytes(bytes), attached, MSG_DONTWAIT);
 }
 
 // What the device may hold for one connected app, checked against what the process holds.

@@ -10,8 +10,10 @@
 
 namespace kt8::test {
 
-// True when the whole packet went.
-inline bool sendRawPacket(int socket, std::span<const std::byte> bytes, std::span<const int> descriptors = {}) {
+// True when the whole packet went. `flags` adds to MSG_NOSIGNAL (MSG_DONTWAIT, for a sender that
+// must not wait for room).
+inline bool sendRawPacket(int socket, std::span<const std::byte> bytes, std::span<const int> descriptors = {},
+                          int flags = 0) {
     iovec part{const_cast<std::byte*>(bytes.data()), bytes.size()};
     msghdr header{};
     header.msg_iov = &part;
@@ -26,7 +28,7 @@ inline bool sendRawPacket(int socket, std::span<const std::byte> bytes, std::spa
         attached->cmsg_len = CMSG_LEN(sizeof(int) * descriptors.size());
         std::memcpy(CMSG_DATA(attached), descriptors.data(), sizeof(int) * descriptors.size());
     }
-    return ::sendmsg(socket, &header, MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    return ::sendmsg(socket, &header, MSG_NOSIGNAL | flags) == static_cast<ssize_t>(bytes.size());
 }
 
 }  // namespace kt8::test
