@@ -76,26 +76,48 @@ void ColorPickerControl::changeTo(UIColor* color, const HSBColor& hsb) {
     sendActionsForControlEvents(UIControlEventValueChanged);
 }
 
+namespace {
+constexpr CGFloat kMargin = 16, kSliderHeight = 28, kGap = 14, kRowHeight = 40, kPatchWidth = 96;
+constexpr CGFloat kPatchToSwatches = 12, kSwatchGap = 8, kSmallestWheel = 40;
+// The two sliders and the row of the patch and the swatches, one below the other.
+constexpr CGFloat kControlsHeight = 2 * kSliderHeight + kRowHeight + 2 * kGap;
+}  // namespace
+
 void ColorPickerControl::layoutSubviews() {
     const CGRect b = bounds();
     background_->setFrame(CGRectMake(0, 0, b.size.width, b.size.height));
-    const CGFloat margin = 16, sliderHeight = 28, gap = 14, rowHeight = 40, patchWidth = 96;
-    const CGFloat width = std::max<CGFloat>(0, b.size.width - 2 * margin);
-    const CGFloat wheelSide =
-        std::max<CGFloat>(40, std::min(width, b.size.height - 2 * margin - 2 * sliderHeight - rowHeight - 3 * gap));
-    wheel_->setFrame(CGRectMake((b.size.width - wheelSide) / 2, margin, wheelSide, wheelSide));
-    CGFloat y = margin + wheelSide + gap;
-    brightness_->setFrame(CGRectMake(margin, y, width, sliderHeight));
-    y += sliderHeight + gap;
-    alpha_->setFrame(CGRectMake(margin, y, width, sliderHeight));
-    y += sliderHeight + gap;
-    patch_->setFrame(CGRectMake(margin, y, patchWidth, rowHeight));
-    const CGFloat swatchGap = 8;
-    const CGFloat room = width - patchWidth - 12;
-    const CGFloat side = std::max<CGFloat>(8, std::min(rowHeight, (room - 5 * swatchGap) / 6));
-    CGFloat x = margin + patchWidth + 12 + (room - (6 * side + 5 * swatchGap)) / 2;
+    const CGFloat width = std::max<CGFloat>(0, b.size.width - 2 * kMargin);
+    // Above the controls the wheel has the width and what they leave of the height; beside them,
+    // the height and half the width. A frame much wider than tall, as on a turned phone, would
+    // squeeze a wheel above them to a sliver.
+    const CGFloat above = std::min(width, b.size.height - 2 * kMargin - kControlsHeight - kGap);
+    const CGFloat beside = std::min(b.size.height - 2 * kMargin, (width - kMargin) / 2);
+    if (beside > above) {
+        const CGFloat side = std::max(kSmallestWheel, beside);
+        wheel_->setFrame(CGRectMake(kMargin, (b.size.height - side) / 2, side, side));
+        const CGFloat left = 2 * kMargin + side;
+        layoutControls(left, (b.size.height - kControlsHeight) / 2,
+                       std::max<CGFloat>(0, b.size.width - left - kMargin));
+    } else {
+        const CGFloat side = std::max(kSmallestWheel, above);
+        wheel_->setFrame(CGRectMake((b.size.width - side) / 2, kMargin, side, side));
+        layoutControls(kMargin, kMargin + side + kGap, width);
+    }
+}
+
+// The sliders and then the row of the patch and the swatches, in a column from (left, top).
+void ColorPickerControl::layoutControls(CGFloat left, CGFloat top, CGFloat width) {
+    CGFloat y = top;
+    brightness_->setFrame(CGRectMake(left, y, width, kSliderHeight));
+    y += kSliderHeight + kGap;
+    alpha_->setFrame(CGRectMake(left, y, width, kSliderHeight));
+    y += kSliderHeight + kGap;
+    patch_->setFrame(CGRectMake(left, y, kPatchWidth, kRowHeight));
+    const CGFloat room = width - kPatchWidth - kPatchToSwatches;
+    const CGFloat side = std::max<CGFloat>(8, std::min(kRowHeight, (room - 5 * kSwatchGap) / 6));
+    CGFloat x = left + kPatchWidth + kPatchToSwatches + (room - (6 * side + 5 * kSwatchGap)) / 2;
     for (const Ref<ColorSwatchView>& swatch : swatches_) {
-        swatch->setFrame(CGRectMake(x, y + (rowHeight - side) / 2, side, side));
-        x += side + swatchGap;
+        swatch->setFrame(CGRectMake(x, y + (kRowHeight - side) / 2, side, side));
+        x += side + kSwatchGap;
     }
 }

@@ -33,6 +33,7 @@ public:
 
 private:
     void changeTo(UIColor* color, const HSBColor& hsb);
+    void layoutControls(CGFloat left, CGFloat top, CGFloat width);
 
     Ref<UIColor> color_;
     Ref<UIColor> oldColor_;

@@ -26,6 +26,12 @@ bool sameText(const NSString* a, const NSString* b) { return a == b || (a && b &
 
 }  // namespace
 
+CGFloat UINavigationBarHeightForScreen() {
+    const bool turnedPhone =
+        kt8::screenTraits().idiom != 1 && UIInterfaceOrientationIsLandscape(kt8::screenOrientation());
+    return turnedPhone ? kUINavigationBarCompactHeight : kUINavigationBarHeight;
+}
+
 UINavigationButton* UINavigationButton::initWithItem(UIBarButtonItem* item) {
     initWithFrame(CGRectZero);
     item_ = item;

@@ -12,6 +12,11 @@ class UINavigationBar;
 
 // The bar's height below the status bar.
 inline constexpr CGFloat kUINavigationBarHeight = 44;
+// A turned phone has little height to spare, and its bars are shorter; a pad keeps the full one.
+inline constexpr CGFloat kUINavigationBarCompactHeight = 32;
+
+// The bar's height below the status bar as the screen stands now.
+CGFloat UINavigationBarHeightForScreen();
 
 class UINavigationBarDelegate {
 public:

@@ -12,7 +12,8 @@ UINavigationController* UIViewController::navigationController() const {
 
 UINavigationController::UINavigationController() : bar_(adopt(UINavigationBar::alloc())) {
     const CGRect screen = UIScreen::mainScreen()->bounds();
-    bar_->initWithFrame(CGRectMake(0, kt8::screenTraits().statusBarHeight, screen.size.width, kUINavigationBarHeight));
+    bar_->initWithFrame(
+        CGRectMake(0, kt8::screenTraits().statusBarHeight, screen.size.width, UINavigationBarHeightForScreen()));
     bar_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     bar_->setDelegate(this);
 }
@@ -84,13 +85,13 @@ void UINavigationController::loadView() {
 CGRect UINavigationController::contentFrame(CGRect container) const {
     const CGRect b = container;
     if (bar_->isTranslucent()) return b;
-    const CGFloat top = kt8::screenTraits().statusBarHeight + kUINavigationBarHeight;
+    const CGFloat top = kt8::screenTraits().statusBarHeight + UINavigationBarHeightForScreen();
     return CGRectMake(0, top, b.size.width, std::max<CGFloat>(0, b.size.height - top));
 }
 
 void UINavigationController::viewWillLayoutSubviews() {
     const CGRect b = view()->bounds();
-    bar_->setFrame(CGRectMake(0, kt8::screenTraits().statusBarHeight, b.size.width, kUINavigationBarHeight));
+    bar_->setFrame(CGRectMake(0, kt8::screenTraits().statusBarHeight, b.size.width, UINavigationBarHeightForScreen()));
     if (shown_) shown_->setFrame(contentFrame(b));
 }
 

@@ -178,4 +178,37 @@ TEST_F(ColorPicker, FollowsTheSizeOfItsParent) {
     }
 }
 
+bool contains(CGRect outer, CGRect inner) {
+    return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
+           CGRectGetMaxX(inner) <= CGRectGetMaxX(outer) && CGRectGetMaxY(inner) <= CGRectGetMaxY(outer);
+}
+
+bool overlap(CGRect a, CGRect b) {
+    return a.origin.x < CGRectGetMaxX(b) && b.origin.x < CGRectGetMaxX(a) && a.origin.y < CGRectGetMaxY(b) &&
+           b.origin.y < CGRectGetMaxY(a);
+}
+
+// Upright and turned, phone and pad: every part lies inside the picker clear of the others, and
+// the wheel keeps at least half the picker's shorter side, also in a frame much wider than tall.
+TEST_F(ColorPicker, EveryPartHasRoomAndTheWheelIsNeverASliver) {
+    for (const CGSize size : {CGSizeMake(320, 455), CGSizeMake(568, 219), CGSizeMake(320, 460), CGSizeMake(768, 911),
+                              CGSizeMake(1024, 655)}) {
+        SCOPED_TRACE(testing::Message() << size.width << " by " << size.height);
+        picker->setFrame(CGRectMake(0, 0, size.width, size.height));
+        window->layoutIfNeeded();
+        const CGRect wheel = part("hue and saturation")->frame();
+        EXPECT_EQ(wheel.size.width, wheel.size.height);
+        EXPECT_GE(wheel.size.width, std::min(size.width, size.height) / 2);
+        const auto& parts = picker->subviews();
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const CGRect f = parts[i]->frame();
+            const std::string label = parts[i]->accessibilityLabel()->string();
+            EXPECT_TRUE(contains(picker->bounds(), f)) << label;
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(overlap(f, parts[j]->frame()))
+                    << label << " and " << parts[j]->accessibilityLabel()->string();
+        }
+    }
+}
+
 }  // namespace

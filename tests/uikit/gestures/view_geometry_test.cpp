@@ -132,6 +132,26 @@ TEST(ViewGeometry, AutoresizingSharesTheChangeAmongFlexibleParts) {
          CGRectMake(10, 20, 50, 100)},
         {UIViewAutoresizingNone, CGSizeMake(210, 300), CGSizeMake(110, 160), CGRectMake(10, 20, 100, 200),
          CGRectMake(10, 20, 100, 200)},
+        // Fixed size between two flexible margins: the margins alone share the change, by length.
+        {UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+             UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin,
+         CGSizeMake(200, 100), CGSizeMake(500, 40), CGRectMake(20, 10, 100, 40), CGRectMake(80, 0, 100, 40)},
+        // A bar at the bottom of an upright phone turned: full width, its height kept, its top moved.
+        {UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin, CGSizeMake(320, 568),
+         CGSizeMake(568, 320), CGRectMake(0, 519, 320, 49), CGRectMake(0, 271, 568, 49)},
+        // A screen below a bar, turned: its fixed top margin kept, the height taking the whole change.
+        {kFlexibleSize, CGSizeMake(320, 519), CGSizeMake(568, 271), CGRectMake(0, 64, 320, 455),
+         CGRectMake(0, 64, 568, 207)},
+        // All three parts flexible: each grows by its share of the present length.
+        {UIViewAutoresizingFlexibleLeftMargin | kFlexibleSizeAndFarMargins | UIViewAutoresizingFlexibleTopMargin,
+         CGSizeMake(200, 100), CGSizeMake(400, 50), CGRectMake(10, 20, 100, 40), CGRectMake(20, 10, 200, 20)},
+        // Only the flexible parts count: a flexible width beside a fixed left margin and a flexible
+        // right one shares with the right margin alone.
+        {UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleRightMargin, CGSizeMake(200, 100),
+         CGSizeMake(300, 100), CGRectMake(50, 0, 100, 100), CGRectMake(50, 0, 166.66667f, 100)},
+        // Flexible parts that all have no length share the change evenly.
+        {kFlexibleSizeAndFarMargins, CGSizeMake(0, 0), CGSizeMake(100, 60), CGRectMake(0, 0, 0, 0),
+         CGRectMake(0, 0, 50, 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mask " << c.mask << " to " << c.newSize.width << "x" << c.newSize.height);
