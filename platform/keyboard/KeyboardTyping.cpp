@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/keyboard/AccentedForms.h"
 #include "platform/keyboard/KeyboardPresenter.h"
 
 namespace kt8 {
@@ -22,10 +23,9 @@ UIKBKeyplaneView* shownKeyplane() {
     return plane->window() == UIApplication::sharedApplication()->keyWindow() ? plane : nullptr;
 }
 
-// A finger down on the middle of the key's cap and up again at once; a finger there must land on
-// the keyboard, not on something in front of it. No turn of the run loop comes between the two,
-// so no timer fires within the tap: a tapped delete deletes once, however long the tap takes.
-Result<void> tap(const UIKBKeyplaneView& plane, const KeyIdentity& key) {
+// The middle of the key's cap, in window coordinates, where a finger lands on the keyboard and not
+// on something in front of it.
+Result<CGPoint> fingerPlaceOn(const UIKBKeyplaneView& plane, const KeyIdentity& key) {
     const UIKBKeyView* view = plane.keyView(key);
     if (!view) return Error("the keyboard shows no key for " + nameOf(key));
     const CGRect cap = view->convertRect(view->bounds(), nullptr);
@@ -33,21 +33,54 @@ Result<void> tap(const UIKBKeyplaneView& plane, const KeyIdentity& key) {
     UIWindow* window = plane.window();
     if (window->hitTest(window->convertPointFromWindow(centre), nullptr) != &plane)
         return Error("something in front of the keyboard covers the key for " + nameOf(key));
+    return centre;
+}
+
+// A finger down on the key and up again at once. No turn of the run loop comes between the two,
+// so no timer fires within the tap: a tapped delete deletes once, however long the tap takes.
+Result<void> tap(const UIKBKeyplaneView& plane, const KeyIdentity& key) {
+    const auto place = fingerPlaceOn(plane, key);
+    if (!place) return Error(place.error());
     UIApplication* app = UIApplication::sharedApplication();
-    app->touch(kTypingFinger, UITouchPhaseBegan, centre);
-    app->touch(kTypingFinger, UITouchPhaseEnded, centre);
+    app->touch(kTypingFinger, UITouchPhaseBegan, *place);
+    app->touch(kTypingFinger, UITouchPhaseEnded, *place);
     return {};
 }
 
+// Holds the letter's key until its forms show, the loop's timers firing meanwhile, then slides to
+// the form and lifts there.
+Result<void> holdForForm(const UIKBKeyplaneView& plane, const KeyIdentity& key, std::size_t form) {
+    const auto place = fingerPlaceOn(plane, key);
+    if (!place) return Error(place.error());
+    UIApplication* app = UIApplication::sharedApplication();
+    app->touch(kTypingFinger, UITouchPhaseBegan, *place);
+    app->clock().sleepFor(kAccentedFormsDelay);
+    app->runPendingWork();
+    const KeyBalloonView* row = plane.balloon();
+    if (!row || !row->showsForms() || form >= row->captions().size()) {
+        app->touch(kTypingFinger, UITouchPhaseCancelled, *place);
+        return Error("holding the key for " + nameOf(key) + " shows no accented forms");
+    }
+    const CGRect cell = row->captionFrame(form);
+    const CGPoint onForm = plane.convertPoint(CGPointMake(CGRectGetMidX(cell), CGRectGetMidY(cell)), nullptr);
+    app->touch(kTypingFinger, UITouchPhaseMoved, onForm);
+    app->touch(kTypingFinger, UITouchPhaseEnded, onForm);
+    return {};
+}
+
+// An accented form is typed from its letter's key, reached as the letter itself would be.
 Result<void> typeCharacter(std::string_view character) {
+    const auto accented = accentedFormSource(character);
+    const std::string_view keyCharacter = accented ? std::string_view(accented->letter) : character;
     const std::string named = nameOf(KeyIdentity::character(std::string(character)));
     for (int taps = 0; taps < kMostTapsPerCharacter; ++taps) {
         const UIKBKeyplaneView* plane = shownKeyplane();
         if (!plane) return Error("no keyboard is up");
-        const auto step = plane->nextKeyToType(character);
+        const auto step = plane->nextKeyToType(keyCharacter);
         if (!step) return Error("no key types " + named);
+        if (step->typesCharacter)
+            return accented ? holdForForm(*plane, step->key, accented->index) : tap(*plane, step->key);
         if (auto tapped = tap(*plane, step->key); !tapped) return tapped;
-        if (step->typesCharacter) return {};
     }
     return Error("the keyboard does not reach the key for " + named);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Typing on the process's on-screen keyboard as a person does: every key is a tap at the middle
 // of its cap, delivered through the application's touch path, so text typed this way goes
-// wherever and however a finger's would. Scripts and the host's keyboard both type through here.
+// wherever and however a finger's would; an accented letter is held on its letter's key until
+// its forms show, and chosen from them. Scripts and the host's keyboard both type through here.
 #include <string_view>
 
 #include "platform/foundation/Result.h"

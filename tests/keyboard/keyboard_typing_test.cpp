@@ -20,6 +20,15 @@ TEST_F(KeyboardTyping, EachTextIsTypedExactlyAndInOrder) {
         "Hi! How's it going? (fine), \"quoted\" & 100% sure; a/b: @home $5",
         "[x] {y} #1 ^_^ *+= \\ | ~ <> \xE2\x82\xAC\xC2\xA3\xC2\xA5\xE2\x80\xA2",  // €£¥•
         "line one\nLine Two\n\n",
+        // Held on their letters' keys: café crème, Straße, ÉCOLE naïve, Łódź, ŸÆŒ.
+        "caf\xC3\xA9 cr\xC3\xA8me",
+        "Stra\xC3\x9F"
+        "e",
+        "\xC3\x89"
+        "COLE na\xC3\xAFve",
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA",
+        "\xC5\xB8\xC3\x86\xC5\x92",
         "",
     };
     for (const char* text : texts) {
@@ -61,7 +70,7 @@ TEST_F(KeyboardTyping, ACharacterNoKeyTypesStopsTypingWithItsReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"ok \xC3\xA9 then", "ok ", "no key types \"\xC3\xA9\""},  // é
+        {"ok \xC4\x9F then", "ok ", "no key types \"\xC4\x9F\""},  // ğ: no letter offers it
         {"tab\there", "tab", "no key types \"\t\""},
         {"\xFF"
          "after",
@@ -150,7 +159,7 @@ TEST_F(KeyboardTyping, AScriptTypesOnTheKeysNotOnWhatSharesTheirCaption) {
     // The button is what a search of the window for "a" finds.
     EXPECT_EQ(play("tap \"a\""), "");
     EXPECT_EQ(decoyTaps(), 1);
-    EXPECT_EQ(play("type \"\xC3\xA9\""), "line 1 `type \"\xC3\xA9\"`: no key types \"\xC3\xA9\"");
+    EXPECT_EQ(play("type \"\xC4\x9F\""), "line 1 `type \"\xC4\x9F\"`: no key types \"\xC4\x9F\"");
 }
 
 }  // namespace
