@@ -23,6 +23,8 @@ constexpr CGFloat kNeckHeight = 0.1;
 // In key widths: the preview's top, and the room at either end of a row of forms.
 constexpr CGFloat kPreviewWidth = 1.6;
 constexpr CGFloat kRowPadding = 0.15;
+// How far the neck widens beyond the cap at either side, in key widths, as it meets the top.
+constexpr CGFloat kNeckFlare = 0.3;
 // How far above the top and below the cap, in key heights, a finger still chooses from the row.
 constexpr CGFloat kRowReach = 0.5;
 constexpr gfx::Color kChosenColour{0.0, 0.48, 1.0, 1};
@@ -57,7 +59,8 @@ void KeyBalloonView::place(CGRect cap, CGFloat topWidth, CGFloat topLeft, CGFloa
     setUserInteractionEnabled(NO);
     const CGFloat height = cap.size.height;
     const CGFloat left = std::max<CGFloat>(0, std::min(topLeft, room - topWidth));
-    const CGRect top = CGRectMake(left, cap.origin.y - height * (kTopHeight + kNeckHeight), topWidth, height * kTopHeight);
+    const CGRect top =
+        CGRectMake(left, cap.origin.y - height * (kTopHeight + kNeckHeight), topWidth, height * kTopHeight);
     const CGFloat minX = std::min(CGRectGetMinX(top), CGRectGetMinX(cap));
     const CGFloat maxX = std::max(CGRectGetMaxX(top), CGRectGetMaxX(cap));
     setFrame(CGRectMake(minX, top.origin.y, maxX - minX, CGRectGetMaxY(cap) - top.origin.y + kShadowDrop));
@@ -80,8 +83,8 @@ void KeyBalloonView::chooseAt(CGPoint point) {
     if (!showsForms_ || captions_.empty()) return;
     const CGPoint p = CGPointMake(point.x - frame().origin.x, point.y - frame().origin.y);
     const CGFloat reach = cap_.size.height * kRowReach;
-    const bool onRow = p.x >= CGRectGetMinX(top_) && p.x < CGRectGetMaxX(top_) &&
-                       p.y >= CGRectGetMinY(top_) - reach && p.y <= CGRectGetMaxY(cap_) + reach;
+    const bool onRow = p.x >= CGRectGetMinX(top_) && p.x < CGRectGetMaxX(top_) && p.y >= CGRectGetMinY(top_) - reach &&
+                       p.y <= CGRectGetMaxY(cap_) + reach;
     std::optional<std::size_t> chosen;
     if (onRow) {
         const CGFloat first = CGRectGetMinX(cell(0));
@@ -104,8 +107,11 @@ void KeyBalloonView::drawContent(gfx::Canvas& canvas) const {
     const double r = kCornerRadius;
     auto shape = [&](double drop, const gfx::Color& colour) {
         const gfx::Rect top = toGfx(top_), cap = toGfx(cap_);
-        const std::array<gfx::Point, 4> neck{{{top.x, top.y + top.height - r + drop},
-                                              {top.x + top.width, top.y + top.height - r + drop},
+        const double flare = cap.width * double(kNeckFlare);
+        const double neckLeft = std::max(top.x, cap.x - flare);
+        const double neckRight = std::min(top.x + top.width, cap.x + cap.width + flare);
+        const std::array<gfx::Point, 4> neck{{{neckLeft, top.y + top.height - r + drop},
+                                              {neckRight, top.y + top.height - r + drop},
                                               {cap.x + cap.width, cap.y + r + drop},
                                               {cap.x, cap.y + r + drop}}};
         canvas.fillRoundedRect({top.x, top.y + drop, top.width, top.height}, r, colour);
