@@ -91,9 +91,9 @@ TEST_F(KeyBalloon, ACharacterKeyHeldShowsItsCaptionEnlargedAboveItUntilItLifts) 
 }
 
 TEST_F(KeyBalloon, KeysThatTypeNoCharacterShowNoBalloon) {
-    for (const KeyIdentity& key : {KeyIdentity::named(KeyKind::Shift), KeyIdentity::named(KeyKind::Delete),
-                                   KeyIdentity::named(KeyKind::Space), KeyIdentity::named(KeyKind::Return),
-                                   KeyIdentity::layer(KeyLayer::Digits)}) {
+    for (const KeyIdentity& key :
+         {KeyIdentity::named(KeyKind::Shift), KeyIdentity::named(KeyKind::Delete), KeyIdentity::named(KeyKind::Space),
+          KeyIdentity::named(KeyKind::Return), KeyIdentity::layer(KeyLayer::Digits)}) {
         SCOPED_TRACE(nameOf(key));
         const UIKBKeyView* view = keyView(key);
         ASSERT_TRUE(view);
@@ -114,12 +114,9 @@ TEST_F(KeyBalloon, ASlidingFingerTakesThePressAndItsBalloonAlong) {
         const char* typed;
     };
     const Case cases[] = {
-        {"to the next key", {"q", "w"}, "w"},
-        {"across a row and back", {"a", "s", "d", "s"}, "s"},
-        {"down a row", {"t", "g"}, "g"},
-        {"off the keyboard", {"q", ""}, ""},
-        {"off and back on", {"q", "", "e"}, "e"},
-        {"onto delete", {"m", "del"}, ""},
+        {"to the next key", {"q", "w"}, "w"},     {"across a row and back", {"a", "s", "d", "s"}, "s"},
+        {"down a row", {"t", "g"}, "g"},          {"off the keyboard", {"q", ""}, ""},
+        {"off and back on", {"q", "", "e"}, "e"}, {"onto delete", {"m", "del"}, ""},
     };
     const CGRect keyboard = inWindow(keyplane());
     const UIKBKeyView* del = keyView(KeyIdentity::named(KeyKind::Delete));
@@ -129,19 +126,15 @@ TEST_F(KeyBalloon, ASlidingFingerTakesThePressAndItsBalloonAlong) {
         text()->setText(nullptr);
         for (std::size_t i = 0; i < c.path.size(); ++i) {
             const std::string step = c.path[i];
-            const CGPoint point = step.empty()   ? CGPointMake(CGRectGetMidX(keyboard), CGRectGetMinY(keyboard) - 90)
+            const CGPoint point = step.empty()    ? CGPointMake(CGRectGetMidX(keyboard), CGRectGetMinY(keyboard) - 90)
                                   : step == "del" ? centreOf(inWindow(del))
                                                   : centreOfKey(step);
             finger(i == 0 ? UITouchPhaseBegan : UITouchPhaseMoved, point);
             const bool onCharacter = !step.empty() && step != "del";
             ASSERT_EQ(balloon() != nullptr, onCharacter) << "at step " << i;
-            if (onCharacter) {
-                EXPECT_EQ(balloon()->captions(), std::vector<std::string>{step});
-                EXPECT_TRUE(keyView(KeyIdentity::character(step))->isHighlighted());
-            }
-            if (i > 0 && std::string(c.path[i - 1]) != step && !std::string(c.path[i - 1]).empty() &&
-                std::string(c.path[i - 1]) != "del")
-                EXPECT_FALSE(keyView(KeyIdentity::character(c.path[i - 1]))->isHighlighted()) << "left behind";
+            if (onCharacter) EXPECT_EQ(balloon()->captions(), std::vector<std::string>{step});
+            for (const Ref<UIKBKeyView>& key : keyplane()->keys())
+                EXPECT_EQ(key->isHighlighted(), onCharacter && key->caption() == step) << key->caption();
         }
         finger(UITouchPhaseEnded, CGPointZero);
         EXPECT_EQ(typed(), c.typed);
@@ -231,9 +224,9 @@ TEST_F(KeyBalloon, LiftingOffTheRowTypesNothing) {
     const CGRect keyboard = inWindow(keyplane());
     const CGPoint key = centreOfKey("n");
     const CGPoint offs[] = {
-        CGPointMake(key.x, CGRectGetMaxY(keyboard) - 1),                      // down at the keyboard's foot
-        CGPointMake(CGRectGetMinX(keyboard) + 2, key.y),                      // to the side, along the row of keys
-        CGPointMake(key.x, CGRectGetMinY(keyboard) - 60),                     // high above the row
+        CGPointMake(key.x, CGRectGetMaxY(keyboard) - 1),   // down at the keyboard's foot
+        CGPointMake(CGRectGetMinX(keyboard) + 2, key.y),   // to the side, along the row of keys
+        CGPointMake(key.x, CGRectGetMinY(keyboard) - 60),  // high above the row
     };
     for (const CGPoint off : offs) {
         SCOPED_TRACE(::testing::Message() << off.x << "," << off.y);
