@@ -132,7 +132,9 @@ TEST_F(KeyBalloon, ASlidingFingerTakesThePressAndItsBalloonAlong) {
             finger(i == 0 ? UITouchPhaseBegan : UITouchPhaseMoved, point);
             const bool onCharacter = !step.empty() && step != "del";
             ASSERT_EQ(balloon() != nullptr, onCharacter) << "at step " << i;
-            if (onCharacter) EXPECT_EQ(balloon()->captions(), std::vector<std::string>{step});
+            if (onCharacter) {
+                EXPECT_EQ(balloon()->captions(), std::vector<std::string>{step});
+            }
             for (const Ref<UIKBKeyView>& key : keyplane()->keys())
                 EXPECT_EQ(key->isHighlighted(), onCharacter && key->caption() == step) << key->caption();
         }
