@@ -112,7 +112,8 @@ void UIKBKeyplaneView::touchesBegan(const UITouchSet& touches, UIEvent*) {
     }
 }
 
-// Delete has done its work as the finger came down, so a finger neither leaves it nor reaches it.
+// A finger that leaves the keyboard leaves the keys. Delete has done its work as the finger came
+// down, so a finger neither leaves it nor reaches it.
 void UIKBKeyplaneView::touchesMoved(const UITouchSet& touches, UIEvent*) {
     for (UITouch* touch : touches) {
         auto found = presses_.find(touch);
@@ -124,7 +125,7 @@ void UIKBKeyplaneView::touchesMoved(const UITouchSet& touches, UIEvent*) {
             continue;
         }
         if (press.key.kind == KeyKind::Delete) continue;
-        UIKBKeyView* view = keyAt(point);
+        UIKBKeyView* view = CGRectContainsPoint(bounds(), point) ? keyAt(point) : nullptr;
         if (view && view->key().kind == KeyKind::Delete) view = nullptr;
         if (view == press.view.get()) continue;
         releaseKey(press);
