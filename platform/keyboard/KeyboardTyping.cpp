@@ -1,6 +1,9 @@
 #include "platform/keyboard/KeyboardTyping.h"
 
+#include <deque>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "platform/keyboard/AccentedForms.h"
 #include "platform/keyboard/KeyboardPresenter.h"
@@ -47,29 +50,10 @@ Result<void> tap(const UIKBKeyplaneView& plane, const KeyIdentity& key) {
     return {};
 }
 
-// Holds the letter's key until its forms show, the loop's timers firing meanwhile, then slides to
-// the form and lifts there.
-Result<void> holdForForm(const UIKBKeyplaneView& plane, const KeyIdentity& key, std::size_t form) {
-    const auto place = fingerPlaceOn(plane, key);
-    if (!place) return Error(place.error());
-    UIApplication* app = UIApplication::sharedApplication();
-    app->touch(kTypingFinger, UITouchPhaseBegan, *place);
-    app->clock().sleepFor(kAccentedFormsDelay);
-    app->runPendingWork();
-    const KeyBalloonView* row = plane.balloon();
-    if (!row || !row->showsForms() || form >= row->captions().size()) {
-        app->touch(kTypingFinger, UITouchPhaseCancelled, *place);
-        return Error("holding the key for " + nameOf(key) + " shows no accented forms");
-    }
-    const CGRect cell = row->captionFrame(form);
-    const CGPoint onForm = plane.convertPoint(CGPointMake(CGRectGetMidX(cell), CGRectGetMidY(cell)), nullptr);
-    app->touch(kTypingFinger, UITouchPhaseMoved, onForm);
-    app->touch(kTypingFinger, UITouchPhaseEnded, onForm);
-    return {};
-}
-
-// An accented form is typed from its letter's key, reached as the letter itself would be.
-Result<void> typeCharacter(std::string_view character) {
+// Reaches the key that types `character`, tapping the shift or layer keys on the way, and taps it;
+// for an accented form, puts the finger down on its letter's key instead and answers the form's
+// place among the forms, which the held key shows once the delay has passed on the loop's clock.
+Result<std::optional<std::size_t>> startCharacter(std::string_view character) {
     const auto accented = accentedFormSource(character);
     const std::string_view keyCharacter = accented ? std::string_view(accented->letter) : character;
     const std::string named = nameOf(KeyIdentity::character(std::string(character)));
@@ -78,11 +62,77 @@ Result<void> typeCharacter(std::string_view character) {
         if (!plane) return Error("no keyboard is up");
         const auto step = plane->nextKeyToType(keyCharacter);
         if (!step) return Error("no key types " + named);
-        if (step->typesCharacter)
-            return accented ? holdForForm(*plane, step->key, accented->index) : tap(*plane, step->key);
-        if (auto tapped = tap(*plane, step->key); !tapped) return tapped;
+        if (!step->typesCharacter || !accented) {
+            if (auto tapped = tap(*plane, step->key); !tapped) return Error(tapped.error());
+            if (step->typesCharacter) return std::optional<std::size_t>();
+            continue;
+        }
+        const auto place = fingerPlaceOn(*plane, step->key);
+        if (!place) return Error(place.error());
+        UIApplication::sharedApplication()->touch(kTypingFinger, UITouchPhaseBegan, *place);
+        return std::optional<std::size_t>(accented->index);
     }
     return Error("the keyboard does not reach the key for " + named);
+}
+
+// Slides the held finger to the form at `index` among those shown and lifts it there; a finger
+// whose key shows no forms is taken off the keys, typing nothing.
+Result<void> chooseForm(std::size_t index) {
+    UIApplication* app = UIApplication::sharedApplication();
+    const UIKBKeyplaneView* plane = shownKeyplane();
+    const KeyBalloonView* row = plane ? plane->balloon() : nullptr;
+    if (!row || !row->showsForms() || index >= row->captions().size()) {
+        app->touch(kTypingFinger, UITouchPhaseCancelled, CGPointZero);
+        return Error("holding a letter's key showed no accented forms");
+    }
+    const CGRect cell = row->captionFrame(index);
+    const CGPoint onForm = plane->convertPoint(CGPointMake(CGRectGetMidX(cell), CGRectGetMidY(cell)), nullptr);
+    app->touch(kTypingFinger, UITouchPhaseMoved, onForm);
+    app->touch(kTypingFinger, UITouchPhaseEnded, onForm);
+    return {};
+}
+
+// An accented form is held for: the loop runs its timers while the finger waits on the clock.
+Result<void> typeCharacter(std::string_view character) {
+    const auto started = startCharacter(character);
+    if (!started) return Error(started.error());
+    if (!*started) return {};
+    UIApplication* app = UIApplication::sharedApplication();
+    app->clock().sleepFor(kAccentedFormsDelay);
+    app->runPendingWork();
+    return chooseForm(**started);
+}
+
+// What the host's keyboard sent and is not typed yet, and whether a finger holds a key for a form.
+struct HostTyping {
+    std::deque<std::variant<std::string, NamedKey>> waiting;
+    bool holding = false;
+};
+
+HostTyping& hostTyping() {
+    static HostTyping typing;
+    return typing;
+}
+
+// Types what waits until a form must be held for; the form's timer comes back for the rest.
+void typeWaiting() {
+    HostTyping& typing = hostTyping();
+    while (!typing.holding && !typing.waiting.empty()) {
+        const std::variant<std::string, NamedKey> next = std::move(typing.waiting.front());
+        typing.waiting.pop_front();
+        if (const auto* key = std::get_if<NamedKey>(&next)) {
+            (void)pressKey(*key);
+            continue;
+        }
+        const auto started = startCharacter(std::get<std::string>(next));
+        if (!started || !*started) continue;
+        typing.holding = true;
+        (void)UIApplication::sharedApplication()->performAfter(kAccentedFormsDelay, [index = **started] {
+            (void)chooseForm(index);
+            hostTyping().holding = false;
+            typeWaiting();
+        });
+    }
 }
 
 // The bytes of the character `text` starts with: its first byte and the UTF-8 continuation
@@ -117,6 +167,20 @@ Result<void> pressKey(NamedKey key) {
     const UIKBKeyplaneView* plane = shownKeyplane();
     if (!plane) return Error("no keyboard is up");
     return tap(*plane, keyNamed(key));
+}
+
+void typeTextFromHost(std::string_view utf8) {
+    for (HostTyping& typing = hostTyping(); !utf8.empty();) {
+        const std::size_t length = firstCharacterLength(utf8);
+        typing.waiting.emplace_back(std::string(utf8.substr(0, length)));
+        utf8.remove_prefix(length);
+    }
+    typeWaiting();
+}
+
+void pressKeyFromHost(NamedKey key) {
+    hostTyping().waiting.emplace_back(key);
+    typeWaiting();
 }
 
 }  // namespace kt8

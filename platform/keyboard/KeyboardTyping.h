@@ -20,4 +20,11 @@ Result<void> typeText(std::string_view utf8);
 // Taps the named key once.
 Result<void> pressKey(NamedKey key);
 
+// The same for what a person types on the host's keyboard, as it arrives, while the run loop goes
+// on: a held key waits on the loop's timers rather than on the clock, so the app keeps answering
+// and drawing (the forms show) meanwhile. What comes while a key is held waits its turn, in order;
+// what cannot be typed is dropped, as a phone types nothing for it.
+void typeTextFromHost(std::string_view utf8);
+void pressKeyFromHost(NamedKey key);
+
 }  // namespace kt8

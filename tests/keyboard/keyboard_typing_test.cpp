@@ -2,6 +2,7 @@
 // names, and the reasons typing stops.
 #include <gtest/gtest.h>
 
+#include "platform/keyboard/AccentedForms.h"
 #include "platform/keyboard/KeyboardTyping.h"
 #include "tests/keyboard/KeyboardFixture.h"
 
@@ -128,6 +129,29 @@ TEST_F(KeyboardTyping, NoTimerFiresWithinATap) {
     app->runPendingWork();
     EXPECT_EQ(typed(), "abcdeX") << "the lifted finger left no repeat behind";
     app->setClock(clock_);
+}
+
+// What the host's keyboard sends is typed as it comes, but a held key waits on the loop: the loop
+// stays free while the forms show, and what comes meanwhile, keys named or not, is typed after it.
+TEST_F(KeyboardTyping, TheHostsTypingHoldsKeysWithoutHoldingTheLoop) {
+    UIApplication* app = UIApplication::sharedApplication();
+    typeTextFromHost("a\xC3\xA7");  // aç
+    pressKeyFromHost(NamedKey::Return);
+    typeTextFromHost("\xC4\x9F\xC3\x89!");  // ğ, which no key types, then É!
+    pressKeyFromHost(NamedKey::Delete);
+    EXPECT_EQ(typed(), "a") << "the rest waits behind the held key";
+    ASSERT_TRUE(keyplane()->balloon());
+    EXPECT_EQ(keyplane()->balloon()->captions(), std::vector<std::string>{"c"});
+    clock_->advance(kAccentedFormsDelay);
+    app->runPendingWork();
+    EXPECT_EQ(typed(), "a\xC3\xA7\n") << "the form chosen, then the return that waited";
+    ASSERT_TRUE(keyplane()->balloon());
+    EXPECT_EQ(keyplane()->balloon()->captions(), std::vector<std::string>{"E"}) << "shift taken for the capital";
+    settle();
+    EXPECT_EQ(typed(), "a\xC3\xA7\n\xC3\x89");
+    EXPECT_EQ(keyplane()->balloon(), nullptr);
+    EXPECT_FALSE(app->secondsUntilNextTimer());
+    EXPECT_EQ(keyplane()->shift(), ShiftState::Off);
 }
 
 TEST_F(KeyboardTyping, NothingIsTypedWithoutAKeyboardUp) {
