@@ -188,6 +188,19 @@ void Canvas::fillRoundedRect(const Rect& rect, double cornerRadius, const Color&
     finishDrawing();
 }
 
+void Canvas::fillPolygon(std::span<const Point> corners, const Color& color) {
+    if (corners.size() < 3 ||
+        !std::ranges::all_of(corners, [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); })) {
+        return;
+    }
+    cairo_new_path(cr_.get());
+    for (const Point& corner : corners) cairo_line_to(cr_.get(), corner.x, corner.y);
+    cairo_close_path(cr_.get());
+    setSource(cr_.get(), color);
+    cairo_fill(cr_.get());
+    finishDrawing();
+}
+
 void Canvas::fillVerticalGradient(const Rect& rect, std::span<const GradientStop> stops) {
     if (!isUsable(rect) || stops.empty()) {
         return;

@@ -52,6 +52,8 @@ public:
     void strokeRect(const Rect& rect, double lineWidth, const Color& color);
     // The radius is limited to half the shorter side.
     void fillRoundedRect(const Rect& rect, double cornerRadius, const Color& color);
+    // The shape the corners enclose, joined in order; nothing when a corner is not finite.
+    void fillPolygon(std::span<const Point> corners, const Color& color);
     // Interpolates from the rectangle's top edge down to its bottom edge.
     void fillVerticalGradient(const Rect& rect, std::span<const GradientStop> stops);
     // Scales the whole bitmap to fill the rectangle, first row at the rectangle's top.

@@ -1,7 +1,8 @@
 #pragma once
 // Typing on the process's on-screen keyboard as a person does: every key is a tap at the middle
 // of its cap, delivered through the application's touch path, so text typed this way goes
-// wherever and however a finger's would. Scripts and the host's keyboard both type through here.
+// wherever and however a finger's would; an accented letter is held on its letter's key until
+// its forms show, and chosen from them. Scripts and the host's keyboard both type through here.
 #include <string_view>
 
 #include "platform/foundation/Result.h"
@@ -18,5 +19,12 @@ Result<void> typeText(std::string_view utf8);
 
 // Taps the named key once.
 Result<void> pressKey(NamedKey key);
+
+// The same for what a person types on the host's keyboard, as it arrives, while the run loop goes
+// on: a held key waits on the loop's timers rather than on the clock, so the app keeps answering
+// and drawing (the forms show) meanwhile. What comes while a key is held waits its turn, in order;
+// what cannot be typed is dropped, as a phone types nothing for it.
+void typeTextFromHost(std::string_view utf8);
+void pressKeyFromHost(NamedKey key);
 
 }  // namespace kt8

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics/canvas.h"
+#include "platform/keyboard/KeyCapColours.h"
 #include "platform/uikit/UIKitBridge.h"
 
 namespace kt8 {
@@ -79,14 +80,12 @@ void UIKBKeyView::drawContent(gfx::Canvas& canvas) const {
     // Character keys are the bright ones; the others are the darker ones until pressed or on.
     const bool on = key_.kind == KeyKind::Shift && shift_ != ShiftState::Off;
     const bool bright = (key_.kind == KeyKind::Character || key_.kind == KeyKind::Space || on) != highlighted_;
-    const gfx::Color shadow = light_ ? gfx::Color{0.53, 0.54, 0.56, 1} : gfx::Color{0.05, 0.05, 0.05, 1};
-    const gfx::Color cap = light_ ? (bright ? gfx::Color{1, 1, 1, 1} : gfx::Color{0.68, 0.7, 0.73, 1})
-                                  : (bright ? gfx::Color{0.35, 0.35, 0.36, 1} : gfx::Color{0.2, 0.2, 0.21, 1});
-    canvas.fillRoundedRect({0, double(kShadowDrop), double(b.size.width), double(b.size.height)}, 5, shadow);
-    canvas.fillRoundedRect(toGfx(b), 5, cap);
+    const KeyCapColours colours = keyCapColours(light_);
+    canvas.fillRoundedRect({0, double(kShadowDrop), double(b.size.width), double(b.size.height)}, 5, colours.shadow);
+    canvas.fillRoundedRect(toGfx(b), 5, bright ? colours.bright : colours.dim);
     gfx::TextStyle style;
     style.font = captionFont();
-    style.color = light_ ? gfx::Color{0, 0, 0, 1} : gfx::Color{1, 1, 1, 1};
+    style.color = colours.caption;
     style.alignment = gfx::TextAlignment::Center;
     canvas.drawText(caption_, style, toGfx(b));
     if (key_.kind == KeyKind::Shift && shift_ == ShiftState::Locked)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/keyboard/AccentedForms.h"
+
 namespace kt8 {
 
 KT8_OBJC_CLASS_IMPL(UIKBKeyplaneView, UIView)
@@ -91,12 +93,18 @@ UIKeyInput* UIKBKeyplaneView::input() const {
     return w ? dynamic_cast<UIKeyInput*>(w->firstResponder()) : nullptr;
 }
 
+const KeyBalloonView* UIKBKeyplaneView::balloon() const {
+    for (const auto& [touch, press] : presses_)
+        if (press.balloon) return press.balloon.get();
+    return nullptr;
+}
+
 void UIKBKeyplaneView::touchesBegan(const UITouchSet& touches, UIEvent*) {
     for (UITouch* touch : touches) {
         UIKBKeyView* view = keyAt(touch->locationInView(this));
         if (!view) continue;
-        view->setHighlighted(true);
-        Press& press = presses_[touch] = Press{view->key(), view, {}};
+        Press& press = presses_[touch] = Press{};
+        pressKey(press, touch, view);
         if (press.key.kind != KeyKind::Delete) continue;
         lastShiftTap_.reset();
         if (UIKeyInput* in = input()) in->deleteBackward();
@@ -104,8 +112,67 @@ void UIKBKeyplaneView::touchesBegan(const UITouchSet& touches, UIEvent*) {
     }
 }
 
+// A finger that leaves the keyboard leaves the keys. Delete has done its work as the finger came
+// down, so a finger neither leaves it nor reaches it.
+void UIKBKeyplaneView::touchesMoved(const UITouchSet& touches, UIEvent*) {
+    for (UITouch* touch : touches) {
+        auto found = presses_.find(touch);
+        if (found == presses_.end()) continue;
+        Press& press = found->second;
+        const CGPoint point = touch->locationInView(this);
+        if (press.balloon && press.balloon->showsForms()) {
+            press.balloon->chooseAt(point);
+            continue;
+        }
+        if (press.key.kind == KeyKind::Delete) continue;
+        UIKBKeyView* view = CGRectContainsPoint(bounds(), point) ? keyAt(point) : nullptr;
+        if (view && view->key().kind == KeyKind::Delete) view = nullptr;
+        if (view == press.view.get()) continue;
+        releaseKey(press);
+        if (view) pressKey(press, touch, view);
+    }
+}
+
+void UIKBKeyplaneView::pressKey(Press& press, const UITouch* touch, UIKBKeyView* view) {
+    press.key = view->key();
+    press.view = view;
+    view->setHighlighted(true);
+    if (press.key.kind != KeyKind::Character) return;
+    const CGRect cap = view->frame();
+    showBalloon(press, adopt(KeyBalloonView::alloc()->initPreview(cap, view->caption(), bounds().size.width, light_)));
+    if (accentedFormsOf(view->caption()).empty()) return;
+    press.timer = UIApplication::sharedApplication()->performAfter(
+        kAccentedFormsDelay, [keyplane = WeakRef<UIKBKeyplaneView>(this), touch] {
+            if (const Ref<UIKBKeyplaneView> alive = keyplane.lock()) alive->showForms(touch);
+        });
+}
+
+void UIKBKeyplaneView::releaseKey(Press& press) {
+    press.timer.cancel();
+    if (press.view) press.view->setHighlighted(false);
+    press.view = nullptr;
+    showBalloon(press, nullptr);
+}
+
+// Above the caps, and above any other finger's balloon.
+void UIKBKeyplaneView::showBalloon(Press& press, Ref<KeyBalloonView> balloon) {
+    if (press.balloon) press.balloon->removeFromSuperview();
+    press.balloon = std::move(balloon);
+    if (press.balloon) addSubview(press.balloon.get());
+}
+
+void UIKBKeyplaneView::showForms(const UITouch* touch) {
+    auto found = presses_.find(touch);
+    if (found == presses_.end() || !found->second.view) return;
+    Press& press = found->second;
+    const std::vector<std::string>& forms = accentedFormsOf(press.view->caption());
+    if (forms.empty()) return;
+    showBalloon(press, adopt(KeyBalloonView::alloc()->initForms(press.view->frame(), forms, bounds().size.width, light_,
+                                                                touch->locationInView(this))));
+}
+
 void UIKBKeyplaneView::scheduleDeleteRepeat(Press& press, const UITouch* touch, double delay) {
-    press.repeat =
+    press.timer =
         UIApplication::sharedApplication()->performAfter(delay, [keyplane = WeakRef<UIKBKeyplaneView>(this), touch] {
             if (const Ref<UIKBKeyplaneView> alive = keyplane.lock()) alive->repeatDelete(touch);
         });
@@ -126,14 +193,21 @@ void UIKBKeyplaneView::touchesCancelled(const UITouchSet& touches, UIEvent*) {
     for (UITouch* touch : touches) liftFinger(touch, false);
 }
 
+// A finger lifted off the row of forms types none of them.
 void UIKBKeyplaneView::liftFinger(const UITouch* touch, bool typed) {
     auto found = presses_.find(touch);
     if (found == presses_.end()) return;
     Press press = std::move(found->second);
     presses_.erase(found);
-    press.repeat.cancel();
-    press.view->setHighlighted(false);
-    if (typed && press.key.kind != KeyKind::Delete) type(press.key);
+    const Ref<KeyBalloonView> balloon = press.balloon;
+    const bool hadKey = press.view != nullptr;
+    releaseKey(press);
+    if (!typed) return;
+    if (balloon && balloon->showsForms()) {
+        if (const auto chosen = balloon->chosen()) type(KeySpec{balloon->captions().at(*chosen)});
+        return;
+    }
+    if (hadKey && press.key.kind != KeyKind::Delete) type(press.key);
 }
 
 void UIKBKeyplaneView::type(const KeySpec& key) {

@@ -2,11 +2,15 @@
 // The keyboard's keys over its backdrop: the shown layer's key caps, laid out from the plane's
 // own size whenever it changes (a turned keyboard keeps its keys within it), and the touches on
 // them. A key types when its finger lifts; delete deletes as its finger comes down and again and
-// again while it is held. What a key types goes to the first responder of the plane's window.
+// again while it is held. A pressed character key shows its caption enlarged in a balloon above
+// it; a finger that slides to another key takes the press there, and one that slides off every
+// key types nothing. A letter held long enough shows its accented forms instead, and the finger
+// chooses among them. What a key types goes to the first responder of the plane's window.
 // Shift recaptions the caps the plane holds; a layer key brings in that layer's own caps.
 #include <map>
 #include <vector>
 
+#include "platform/keyboard/KeyBalloonView.h"
 #include "platform/keyboard/KeyLayout.h"
 #include "platform/keyboard/UIKBKeyView.h"
 #include "platform/uikit/UIApplication.h"
@@ -37,23 +41,35 @@ public:
     }
     // The shown key that is `key`; null when the shown layer has none.
     UIKBKeyView* keyView(const KeyIdentity& key) const;
+    // The balloon over a held key, of whichever finger holds one; null when none is shown.
+    const KeyBalloonView* balloon() const;
 
     void layoutSubviews() override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
-    void touchesMoved(const UITouchSet&, UIEvent*) override {}
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
 private:
+    // A finger on the keys: the key under it (none once it has slid off every key), the timer for
+    // what holding that key does (delete's repeat, a letter's forms) and the balloon above it.
     struct Press {
         KeySpec key;
         Ref<UIKBKeyView> view;
-        TimerHandle repeat;
+        TimerHandle timer;
+        Ref<KeyBalloonView> balloon;
     };
 
     void show(KeyLayer layer, ShiftState shift);
     UIKBKeyView* keyAt(CGPoint point) const;
     void liftFinger(const UITouch* touch, bool typed);
+    // The finger's press goes to the key `view`: lit, with its balloon and its hold timer.
+    void pressKey(Press& press, const UITouch* touch, UIKBKeyView* view);
+    // The finger's key is let go of, its balloon and its timer with it.
+    void releaseKey(Press& press);
+    void showBalloon(Press& press, Ref<KeyBalloonView> balloon);
+    // The held letter's forms replace its preview.
+    void showForms(const UITouch* touch);
     void type(const KeySpec& key);
     void tapShift();
     // Deletes again after `delay` while the finger is still down; a keyplane gone by then does

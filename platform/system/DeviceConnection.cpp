@@ -207,9 +207,9 @@ void DeviceFrontEnd::handle(UIApplication& app, wire::ToApp&& message) {
         (void)channel_->send(toDevice::Pong{ping->serial});
     } else if (const auto* typed = std::get_if<toApp::TypeText>(&message)) {
         // A person typing with no keyboard up, or a character no key has, types nothing, as on a phone.
-        (void)typeText(typed->text);
+        typeTextFromHost(typed->text);
     } else if (const auto* key = std::get_if<toApp::PressKey>(&message)) {
-        (void)pressKey(key->key == wire::Key::Delete ? NamedKey::Delete : NamedKey::Return);
+        pressKeyFromHost(key->key == wire::Key::Delete ? NamedKey::Delete : NamedKey::Return);
     }
 }
 

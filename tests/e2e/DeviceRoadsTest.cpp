@@ -416,5 +416,26 @@ TEST_P(ChangeWhileRunning, ASettingSavedWhileNotesRunsShowsOnlyOnceNotesIsStarte
 
 INSTANTIATE_TEST_SUITE_P(BothDataModels, ChangeWhileRunning, ::testing::Values(64, 32), dataModelName);
 
+using AccentedTyping = DeviceRoadOfEitherDataModel;
+
+// Notes in its own process types accented letters as a finger does, holding each one's letter
+// until its forms show; what the note holds afterwards is exactly the text, with no balloon left.
+TEST_P(AccentedTyping, AScriptTypesAccentedLettersIntoNotes) {
+    const std::string script =
+        "home\n"
+        "open \"Notes\"\n"
+        "tap \"note text\"\n"
+        "type \"caf\xC3\xA9 cr\xC3\xA8me\"\n"
+        "expect-text \"note text\" \"caf\xC3\xA9 cr\xC3\xA8me\"\n"
+        "screenshot accented.png\n"
+        "dump accented.json\n";
+    ASSERT_NO_FATAL_FAILURE(play(script));
+    Screen screen;
+    ASSERT_NO_FATAL_FAILURE(look("accented", screen));
+    expectCaps(screen, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDataModels, AccentedTyping, ::testing::Values(64, 32), dataModelName);
+
 }  // namespace
 }  // namespace kt8::test

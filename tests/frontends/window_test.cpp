@@ -348,6 +348,57 @@ TEST_F(DeviceWindowTest, FastTypingArrivesExactlyAndInOrder) {
     closeAndExpectStatusZero();
 }
 
+// Pixels of the area, in points of the screen, that differ between the two pictures.
+long differingPixelsIn(const kt8::gfx::Bitmap& a, const kt8::gfx::Bitmap& b, const kt8::gfx::Rect& area) {
+    long differing = 0;
+    for (int y = int(area.y * kScale); y < int((area.y + area.height) * kScale); ++y)
+        for (int x = int(area.x * kScale); x < int((area.x + area.width) * kScale); ++x) {
+            const kt8::gfx::RGBA8 p = a.pixel(x, y), q = b.pixel(x, y);
+            differing += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return differing;
+}
+
+// A mouse button held on a key of the top row raises the key's balloon over the note above the
+// keyboard, and letting go types the key; an accented letter typed on the computer's keyboard
+// arrives as holding its letter's key and choosing it would type it.
+TEST_F(DeviceWindowTest, AHeldButtonShowsTheKeysBalloonAndAnAccentedLetterArrives) {
+    playHeadless({"--open", "Notes"},
+                 "tap \"note text\"\nscreenshot ready.png\ndump ready.json\ntype "
+                 "\"w\"\nscreenshot w.png\ntype \"\xC3\xA9\"\nscreenshot typed.png\n");
+    const kt8::gfx::Bitmap ready = screenshot("ready.png");
+    const auto tree = readJson(device.folder() / "ready.json");
+    ASSERT_TRUE(tree);
+    const auto w = frameTitled(*tree, "w");
+    ASSERT_TRUE(w);
+    // Where the balloon's top stands: above the key, which is above the keyboard for the top row.
+    const kt8::gfx::Rect above{w->x, w->y - w->height * 0.9, w->width, w->height * 0.7};
+
+    openWindow({"--open", "Notes"});
+    click({160, 200});
+    ASSERT_EQ(waitToShow(ready, kBelowStatusBar), 0) << "the keyboard did not come up";
+    std::string output;
+    ASSERT_EQ(kt8::test::runProgram({"xdotool", "mousemove", "--window", std::to_string(window),
+                                     std::to_string(std::lround((w->x + w->width / 2) * kScale)),
+                                     std::to_string(std::lround((w->y + w->height / 2) * kScale)), "mousedown", "1"},
+                                    &output),
+              0)
+        << output;
+    EXPECT_TRUE(waitToLook([&](const kt8::gfx::Bitmap& shown) { return differingPixelsIn(shown, ready, above) > 200; }))
+        << "no balloon rose above the held key";
+    ASSERT_EQ(kt8::test::runProgram({"xdotool", "mouseup", "--window", std::to_string(window), "1"}, &output), 0)
+        << output;
+    EXPECT_EQ(waitToShow(screenshot("w.png"), kBelowStatusBar), 0) << "letting go did not type the key alone";
+
+    ASSERT_EQ(kt8::test::runProgram({"xdotool", "windowfocus", "--sync", std::to_string(window), "type", "\xC3\xA9"},
+                                    &output),
+              0)
+        << output;
+    EXPECT_EQ(waitToShow(screenshot("typed.png"), kBelowStatusBar), 0) << "the accented letter did not arrive";
+
+    closeAndExpectStatusZero();
+}
+
 // How often the process's main thread has gone to sleep and been woken since it started.
 long wakeUpsOf(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");

@@ -117,6 +117,9 @@ TEST_F(CanvasTest, BadValuesDrawNothingAndLeaveTheCanvasWorking) {
     canvas.fillRect({0, 0, -5, 5}, red);
     canvas.strokeRect({1, 1, 2, 2}, nan, red);
     canvas.fillRoundedRect({1, 1, 2, 2}, nan, {nan, nan, nan, 0});
+    const Point corners[] = {{0, 0}, {5, 0}, {nan, 5}};
+    canvas.fillPolygon(corners, red);
+    canvas.fillPolygon(std::span(corners, 2), red);  // too few to enclose anything
     EXPECT_FALSE(inkBounds(bitmap).has_value());
 
     canvas.fillRect({0, 0, 1, 1}, red);
@@ -141,6 +144,18 @@ TEST_F(CanvasTest, RoundedRectLeavesCornersEmpty) {
     EXPECT_EQ(bitmap.pixel(1, 1).a, 0);
     EXPECT_EQ(bitmap.pixel(10, 1).a, 255);
     EXPECT_EQ(bitmap.pixel(10, 10), opaqueRed);
+}
+
+TEST_F(CanvasTest, PolygonFillsWhatItsCornersEnclose) {
+    Bitmap bitmap = target(20, 20);
+    Canvas canvas = canvasOn(bitmap, 1);
+    // A trapezoid narrowing downwards, as a balloon's neck does.
+    const Point corners[] = {{0, 0}, {20, 0}, {15, 10}, {5, 10}};
+    canvas.fillPolygon(corners, red);
+    expectInk(bitmap, {0, 0, 20, 10});
+    EXPECT_EQ(bitmap.pixel(10, 5), opaqueRed);
+    EXPECT_EQ(bitmap.pixel(1, 9).a, 0) << "outside the slanted side";
+    EXPECT_EQ(bitmap.pixel(18, 9).a, 0);
 }
 
 TEST_F(CanvasTest, VerticalGradientRunsTopToBottom) {

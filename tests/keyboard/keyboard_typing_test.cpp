@@ -2,6 +2,7 @@
 // names, and the reasons typing stops.
 #include <gtest/gtest.h>
 
+#include "platform/keyboard/AccentedForms.h"
 #include "platform/keyboard/KeyboardTyping.h"
 #include "tests/keyboard/KeyboardFixture.h"
 
@@ -20,6 +21,15 @@ TEST_F(KeyboardTyping, EachTextIsTypedExactlyAndInOrder) {
         "Hi! How's it going? (fine), \"quoted\" & 100% sure; a/b: @home $5",
         "[x] {y} #1 ^_^ *+= \\ | ~ <> \xE2\x82\xAC\xC2\xA3\xC2\xA5\xE2\x80\xA2",  // €£¥•
         "line one\nLine Two\n\n",
+        // Held on their letters' keys: café crème, Straße, ÉCOLE naïve, Łódź, ŸÆŒ.
+        "caf\xC3\xA9 cr\xC3\xA8me",
+        "Stra\xC3\x9F"
+        "e",
+        "\xC3\x89"
+        "COLE na\xC3\xAFve",
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA",
+        "\xC5\xB8\xC3\x86\xC5\x92",
         "",
     };
     for (const char* text : texts) {
@@ -61,7 +71,7 @@ TEST_F(KeyboardTyping, ACharacterNoKeyTypesStopsTypingWithItsReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"ok \xC3\xA9 then", "ok ", "no key types \"\xC3\xA9\""},  // é
+        {"ok \xC4\x9F then", "ok ", "no key types \"\xC4\x9F\""},  // ğ: no letter offers it
         {"tab\there", "tab", "no key types \"\t\""},
         {"\xFF"
          "after",
@@ -121,6 +131,29 @@ TEST_F(KeyboardTyping, NoTimerFiresWithinATap) {
     app->setClock(clock_);
 }
 
+// What the host's keyboard sends is typed as it comes, but a held key waits on the loop: the loop
+// stays free while the forms show, and what comes meanwhile, keys named or not, is typed after it.
+TEST_F(KeyboardTyping, TheHostsTypingHoldsKeysWithoutHoldingTheLoop) {
+    UIApplication* app = UIApplication::sharedApplication();
+    typeTextFromHost("a\xC3\xA7");  // aç
+    pressKeyFromHost(NamedKey::Return);
+    typeTextFromHost("\xC4\x9F\xC3\x89!");  // ğ, which no key types, then É!
+    pressKeyFromHost(NamedKey::Delete);
+    EXPECT_EQ(typed(), "a") << "the rest waits behind the held key";
+    ASSERT_TRUE(keyplane()->balloon());
+    EXPECT_EQ(keyplane()->balloon()->captions(), std::vector<std::string>{"c"});
+    clock_->advance(kAccentedFormsDelay);
+    app->runPendingWork();
+    EXPECT_EQ(typed(), "a\xC3\xA7\n") << "the form chosen, then the return that waited";
+    ASSERT_TRUE(keyplane()->balloon());
+    EXPECT_EQ(keyplane()->balloon()->captions(), std::vector<std::string>{"E"}) << "shift taken for the capital";
+    settle();
+    EXPECT_EQ(typed(), "a\xC3\xA7\n\xC3\x89");
+    EXPECT_EQ(keyplane()->balloon(), nullptr);
+    EXPECT_FALSE(app->secondsUntilNextTimer());
+    EXPECT_EQ(keyplane()->shift(), ShiftState::Off);
+}
+
 TEST_F(KeyboardTyping, NothingIsTypedWithoutAKeyboardUp) {
     text()->resignFirstResponder();
     settle();
@@ -150,7 +183,7 @@ TEST_F(KeyboardTyping, AScriptTypesOnTheKeysNotOnWhatSharesTheirCaption) {
     // The button is what a search of the window for "a" finds.
     EXPECT_EQ(play("tap \"a\""), "");
     EXPECT_EQ(decoyTaps(), 1);
-    EXPECT_EQ(play("type \"\xC3\xA9\""), "line 1 `type \"\xC3\xA9\"`: no key types \"\xC3\xA9\"");
+    EXPECT_EQ(play("type \"\xC4\x9F\""), "line 1 `type \"\xC4\x9F\"`: no key types \"\xC4\x9F\"");
 }
 
 }  // namespace

@@ -115,6 +115,19 @@ TEST_F(KeyboardInNotes, AScriptTypesCapitalsDigitsSpacesAndNewLines) {
               "42\\n![x]\", not \"Hello\"");
 }
 
+// Each accented letter is held on its letter's key until the forms show, then chosen: the held
+// key types nothing of its own, and the shift for a capital form lasts for that form only.
+TEST_F(KeyboardInNotes, AScriptTypesAccentedLettersByHoldingTheirKeys) {
+    EXPECT_EQ(play("tap \"note text\"\n"
+                   "type \"caf\xC3\xA9 cr\xC3\xA8me\"\n"
+                   "expect-text \"note text\" \"caf\xC3\xA9 cr\xC3\xA8me\""),
+              "");  // café crème
+    EXPECT_EQ(note()->text()->string(), "caf\xC3\xA9 cr\xC3\xA8me");
+    EXPECT_EQ(play("type \" \xC3\x89t\xC3\xA9\""), "");  // Été
+    EXPECT_EQ(note()->text()->string(), "caf\xC3\xA9 cr\xC3\xA8me \xC3\x89t\xC3\xA9");
+    EXPECT_EQ(keyplane()->balloon(), nullptr) << "no balloon is left behind";
+}
+
 TEST_F(KeyboardInNotes, ScriptCommandsThatCannotBePlayedSayWhy) {
     struct Case {
         const char* line;
@@ -132,7 +145,7 @@ TEST_F(KeyboardInNotes, ScriptCommandsThatCannotBePlayedSayWhy) {
     for (const Case& c : beforeKeyboard) EXPECT_EQ(play(c.line), std::string("line 1 `") + c.line + "`: " + c.reason);
 
     EXPECT_EQ(play("tap \"note text\""), "");
-    EXPECT_EQ(play("type \"ab\xC3\xA9\""), "line 1 `type \"ab\xC3\xA9\"`: no key types \"\xC3\xA9\"");
+    EXPECT_EQ(play("type \"ab\xC4\x9F\""), "line 1 `type \"ab\xC4\x9F\"`: no key types \"\xC4\x9F\"");  // ğ
     EXPECT_EQ(note()->text()->string(), "ab") << "what has keys is typed up to the first that has none";
     EXPECT_EQ(play("type \"\t\""), "line 1 `type \"\t\"`: no key types \"\t\"");
 }
