@@ -39,11 +39,20 @@ Result<void> tap(const UIKBKeyplaneView& plane, const KeyIdentity& key) {
     return {};
 }
 
+// Typing means exactly the text it is given: before a space that would end a sentence when
+// tapped so soon after the last, it waits out the interval on the run loop's clock, as a person
+// typing slowly would.
+void waitForPlainSpace(const UIKBKeyplaneView& plane) {
+    if (const double wait = plane.secondsUntilSpaceIsPlain(); wait > 0)
+        UIApplication::sharedApplication()->clock().sleepFor(wait);
+}
+
 Result<void> typeCharacter(std::string_view character) {
     const std::string named = nameOf(KeyIdentity::character(std::string(character)));
     for (int taps = 0; taps < kMostTapsPerCharacter; ++taps) {
         const UIKBKeyplaneView* plane = shownKeyplane();
         if (!plane) return Error("no keyboard is up");
+        if (character == " ") waitForPlainSpace(*plane);
         const auto step = plane->nextKeyToType(character);
         if (!step) return Error("no key types " + named);
         if (auto tapped = tap(*plane, step->key); !tapped) return tapped;

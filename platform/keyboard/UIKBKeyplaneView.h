@@ -1,9 +1,12 @@
 #pragma once
 // The keyboard's keys over its backdrop: the shown layer's key caps, laid out from the plane's
 // own size whenever it changes (a turned keyboard keeps its keys within it), and the touches on
-// them. A key types when its finger lifts; delete deletes as its finger comes down and again and
-// again while it is held. What a key types goes to the first responder of the plane's window.
-// Shift recaptions the caps the plane holds; a layer key brings in that layer's own caps.
+// them. A finger anywhere on the plane presses the key nearest to it, so the gaps between caps
+// and the margins at the edges type too. A key types when its finger lifts; delete deletes as its
+// finger comes down and again and again while it is held. What a key types goes to the first
+// responder of the plane's window. Shift recaptions the caps the plane holds; a layer key brings
+// in that layer's own caps. Shift follows the text before the caret: it comes on by itself where
+// a sentence starts and goes off elsewhere, unless it is locked.
 #include <map>
 #include <vector>
 
@@ -23,17 +26,25 @@ inline constexpr double kShiftDoubleTapInterval = 0.35;
 class UIKBKeyplaneView : public UIView {
     KT8_OBJC_CLASS(UIKBKeyplaneView)
 public:
-    UIKBKeyplaneView* initWithFrame(CGRect frame, bool light);
+    UIKBKeyplaneView* initWithFrame(CGRect frame, bool light, KeyboardStyle style = KeyboardStyle::Phone);
 
-    // Back to lower-case letters, as the keyboard comes up for a new first responder.
-    void showLetters() { show(KeyLayer::Letters, ShiftState::Off); }
+    // Back to the letters, shifted as the text before the caret asks, as the keyboard comes up
+    // for a new first responder.
+    void showLetters();
+    // Shift on where a sentence starts, off elsewhere; a locked shift stays. Called after every
+    // key that changes the text and whenever the caret moves.
+    void followText();
+    // How long a space tapped now would wait to type a plain space rather than end the sentence:
+    // 0 when it would already.
+    double secondsUntilSpaceIsPlain() const;
+    KeyboardStyle style() const { return style_; }
     KeyLayer layer() const { return layer_; }
     ShiftState shift() const { return shift_; }
     // The shown layer's keys, row by row.
     const std::vector<Ref<UIKBKeyView>>& keys() const { return keys_; }
     // The next key to tap to type `character` from what the plane shows now.
     std::optional<KeyStep> nextKeyToType(std::string_view character) const {
-        return kt8::nextKeyToType(character, layer_, shift_);
+        return kt8::nextKeyToType(character, layer_, shift_, style_);
     }
     // The shown key that is `key`; null when the shown layer has none.
     UIKBKeyView* keyView(const KeyIdentity& key) const;
@@ -56,6 +67,9 @@ private:
     void liftFinger(const UITouch* touch, bool typed);
     void type(const KeySpec& key);
     void tapShift();
+    void tapSpace();
+    void deleteBackward();
+    void hideKeyboard();
     // Deletes again after `delay` while the finger is still down; a keyplane gone by then does
     // nothing, so a keyboard taken down mid-press neither lingers nor keeps deleting.
     void scheduleDeleteRepeat(Press& press, const UITouch* touch, double delay);
@@ -64,12 +78,15 @@ private:
     CGFloat gap() const;
 
     bool light_ = true;
+    KeyboardStyle style_ = KeyboardStyle::Phone;
     KeyLayer layer_ = KeyLayer::Letters;
     ShiftState shift_ = ShiftState::Off;
     std::vector<Ref<UIKBKeyView>> keys_;
     std::map<const UITouch*, Press> presses_;
     // When shift was last tapped, while it is the last key tapped.
     std::optional<double> lastShiftTap_;
+    // When space last typed a plain space, while it is the last key tapped.
+    std::optional<double> lastSpaceTap_;
 };
 
 }  // namespace kt8

@@ -39,6 +39,9 @@ TEST_F(Keyplane, EveryShownKeyIsFoundByWhatItIs) {
 }
 
 TEST_F(Keyplane, ACapitalKeepsTheKeyViewsAndChangesTheirCaps) {
+    // The empty text starts a sentence, so shift came up on; a tap turns it off.
+    tapWithFinger(KeyIdentity::named(KeyKind::Shift));
+    ASSERT_EQ(keyplane()->shift(), ShiftState::Off);
     // Held, so that a view let go of is not mistaken for a new one made at its address.
     const std::vector<Ref<UIKBKeyView>> before = keyplane()->keys();
     UIKBKeyView* q = keyView(KeyIdentity::character("q"));
