@@ -14,12 +14,11 @@ TEST(SentenceRules, TheTextBeforeTheCaretTellsWhereASentenceStartsAndAWordEnds) 
         bool spaceEndsWord;
     };
     const Case cases[] = {
-        {"", true, false},           {"\n", true, false},         {"s\n", true, false},
-        {". ", true, false},         {"! ", true, false},         {"? ", true, false},
-        {"o", false, false},         {"o ", false, true},         {"7 ", false, true},
-        {"\xC3\xA9 ", false, true},  // é
-        {".", false, false},         {" ", false, false},         {"  ", false, false},
-        {", ", false, false},        {"\n ", false, false},       {".\n", true, false},
+        {"", true, false},     {"\n", true, false},        {"s\n", true, false}, {". ", true, false},
+        {"! ", true, false},   {"? ", true, false},        {"o", false, false},  {"o ", false, true},
+        {"7 ", false, true},   {"\xC3\xA9 ", false, true},  // é
+        {".", false, false},   {" ", false, false},        {"  ", false, false}, {", ", false, false},
+        {"\n ", false, false}, {".\n", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.before)));
