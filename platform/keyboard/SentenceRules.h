@@ -7,7 +7,7 @@
 namespace kt8 {
 
 // A second space tapped no later than this after the first makes the first a full stop.
-inline constexpr double kDoubleSpaceInterval = 0.3;
+inline constexpr double kDoubleSpaceInterval = 0.4;
 // What the rules read before the caret: two characters.
 inline constexpr unsigned kSentenceContext = 2;
 
