@@ -67,8 +67,8 @@ struct PointTap {
 // Off every cap: beside "a" and "l" at the screen's edges, beyond "p", above "q" and between
 // "u" and "i" nearer "i"; and twice on the space bar.
 constexpr PointTap kTaps[] = {
-    {"left of a", 1, 434, false},   {"right of l", 319, 434, false}, {"beyond p", 319.5, 381, false},
-    {"on space", 160, 539, true},   {"on space again", 160, 539, true}, {"above q", 18, 353, false},
+    {"left of a", 1, 434, false},           {"right of l", 319, 434, false},    {"beyond p", 319.5, 381, false},
+    {"on space", 160, 539, true},           {"on space again", 160, 539, true}, {"above q", 18, 353, false},
     {"between u and i", 224.5, 381, false},
 };
 
@@ -89,8 +89,8 @@ TEST(KeyboardInput, TapsAtTheKeyboardsEdgesAndGapsTypeWithCapitalsAndAFullStop) 
     for (const PointTap& tap : kTaps) {
         SCOPED_TRACE(tap.where);
         EXPECT_TRUE(within(area->keyboard, tap.x, tap.y)) << "the tap is on the keyboard";
-        const bool onACap =
-            std::any_of(area->keys.begin(), area->keys.end(), [&](const PointRect& k) { return within(k, tap.x, tap.y); });
+        const bool onACap = std::any_of(area->keys.begin(), area->keys.end(),
+                                        [&](const PointRect& k) { return within(k, tap.x, tap.y); });
         EXPECT_EQ(onACap, tap.onACap);
     }
     const auto typed = readDump(folder / "typed.json");
@@ -129,7 +129,7 @@ TEST(KeyboardInput, ThePadShowsItsOwnLayoutEitherWayUpAndItsHideKeyboardKeyTakes
         const char* thirdRowEnds;
     };
     const Case cases[] = {
-        {"letters", ".?123", "shift"},       {"digits", "ABC", "#+="},       {"symbols", "ABC", "123"},
+        {"letters", ".?123", "shift"},        {"digits", "ABC", "#+="},        {"symbols", "ABC", "123"},
         {"letters-turned", ".?123", "shift"}, {"digits-turned", "ABC", "#+="}, {"symbols-turned", "ABC", "123"},
     };
     for (const Case& c : cases) {
