@@ -54,9 +54,15 @@ void UIKBKeyplaneView::showLetters() {
 void UIKBKeyplaneView::followText() {
     lastSpaceTap_.reset();
     if (layer_ != KeyLayer::Letters || shift_ == ShiftState::Locked) return;
+    const std::optional<std::string> before = textBeforeCaret();
+    show(layer_, before && startsSentence(*before) ? ShiftState::Once : ShiftState::Off);
+}
+
+std::optional<std::string> UIKBKeyplaneView::textBeforeCaret() const {
     const UIKeyInput* in = input();
-    const bool capital = in && startsSentence(in->textBeforeCaret(kSentenceContext)->string());
-    show(layer_, capital ? ShiftState::Once : ShiftState::Off);
+    if (!in) return std::nullopt;
+    const NSString* before = in->textBeforeCaret(kSentenceContext);
+    return before ? before->string() : std::string();
 }
 
 double UIKBKeyplaneView::secondsUntilSpaceIsPlain() const {
@@ -208,7 +214,7 @@ void UIKBKeyplaneView::tapSpace() {
     UIKeyInput* in = input();
     if (!in) return;
     const bool quick = secondsUntilSpaceIsPlain() > 0;
-    if (quick && spaceEndsWord(in->textBeforeCaret(kSentenceContext)->string())) {
+    if (const std::optional<std::string> before = textBeforeCaret(); quick && before && spaceEndsWord(*before)) {
         in->deleteBackward();
         in->insertText(NSString::stringWithUTF8String(". "));
         followText();

@@ -8,6 +8,8 @@
 // in that layer's own caps. Shift follows the text before the caret: it comes on by itself where
 // a sentence starts and goes off elsewhere, unless it is locked.
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/keyboard/KeyLayout.h"
@@ -37,7 +39,6 @@ public:
     // How long a space tapped now would wait to type a plain space rather than end the sentence:
     // 0 when it would already.
     double secondsUntilSpaceIsPlain() const;
-    KeyboardStyle style() const { return style_; }
     KeyLayer layer() const { return layer_; }
     ShiftState shift() const { return shift_; }
     // The shown layer's keys, row by row.
@@ -75,6 +76,8 @@ private:
     void scheduleDeleteRepeat(Press& press, const UITouch* touch, double delay);
     void repeatDelete(const UITouch* touch);
     UIKeyInput* input() const;
+    // What the sentence rules read; nothing without a responder to read it from.
+    std::optional<std::string> textBeforeCaret() const;
     CGFloat gap() const;
 
     bool light_ = true;
