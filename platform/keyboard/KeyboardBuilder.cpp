@@ -1,7 +1,5 @@
 #include "platform/keyboard/KeyboardBuilder.h"
 
-#include "platform/uikit/UIScreen.h"
-
 namespace kt8 {
 
 CGSize keyboardSize(int orientation) {
@@ -32,11 +30,8 @@ BuiltKeyboard buildKeyboard(int orientation, std::optional<CGRect> backdropFrame
     if (id config = objc_msgSend<id>(objc_getClass("UIKBRenderConfig"), defaultConfig))
         built.lightKeyboard = objc_msgSend<BOOL>(config, lightKeyboard);
 
-    // The pad has a layout of its own, whatever size the keyboard is made.
-    const KeyboardStyle style =
-        UI_USER_INTERFACE_IDIOM() == UIUserInterfaceIdiomPad ? KeyboardStyle::Pad : KeyboardStyle::Phone;
     built.keyplane = adopt(UIKBKeyplaneView::alloc()->initWithFrame(
-        CGRectMake(0, 0, built.size.width, built.size.height), built.lightKeyboard != NO, style));
+        CGRectMake(0, 0, built.size.width, built.size.height), built.lightKeyboard != NO, loadedKeyboardStyle()));
     keyboard->addSubview(built.keyplane.get());
     return built;
 }
