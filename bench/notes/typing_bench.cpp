@@ -76,7 +76,7 @@ public:
         }
         if (!kt8::KeyboardPresenter::shared().isShown()) std::abort();
         for (const Ref<kt8::UIKBKeyView>& key : kt8::KeyboardPresenter::shared().keyboard()->keyplane->keys())
-            if (key->caption() == "e") keyE_ = key->convertRect(key->bounds(), nullptr);
+            if (key->key().caption == "e") keyE_ = key->convertRect(key->bounds(), nullptr);
         if (CGRectIsEmpty(keyE_)) std::abort();
     }
     ~TypingNotes() {

@@ -155,6 +155,22 @@ TextPosition ParagraphText::positionBefore(TextPosition position) const {
     return {position.paragraph - 1, paragraphs_[position.paragraph - 1].text.size()};
 }
 
+std::string ParagraphText::textBefore(TextPosition position, std::size_t characters) const {
+    position = clamped(position);
+    std::string before;
+    for (std::size_t read = 0; read < characters; ++read) {
+        const TextPosition previous = positionBefore(position);
+        if (previous == position) break;
+        const std::string_view piece = previous.paragraph == position.paragraph
+                                           ? std::string_view(paragraphs_[position.paragraph].text)
+                                                 .substr(previous.offset, position.offset - previous.offset)
+                                           : std::string_view("\n");
+        before.insert(0, piece);
+        position = previous;
+    }
+    return before;
+}
+
 std::size_t ParagraphText::offsetOf(TextPosition position) const {
     position = clamped(position);
     std::size_t offset = position.offset;

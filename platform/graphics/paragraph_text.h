@@ -54,6 +54,9 @@ public:
     // stands for the place before it, and one past the end for the end.
     std::size_t offsetOf(TextPosition position) const;
     TextPosition positionAt(std::size_t offset) const;
+    // Up to `characters` characters just before `position`, each paragraph break as "\n": what
+    // lies before a caret, read without joining the whole text.
+    std::string textBefore(TextPosition position, std::size_t characters) const;
     // Where the caret at `position` goes in the block: a box of no width. Lays its paragraph out.
     Rect caretRect(TextPosition position) const;
 

@@ -31,11 +31,65 @@ std::vector<KeySpec> bottomRow(KeySpec layerSwitch) {
     return {std::move(layerSwitch), {"space", KeyKind::Space, 5.5}, {"return", KeyKind::Return, 2.25}};
 }
 
+constexpr double kPadRowWidth = 11.5;
+
+// The pad's upper rows: ten keys then delete, nine then return, both ending at the right edge.
+std::vector<KeySpec> padTopRow(std::initializer_list<const char*> captions) {
+    std::vector<KeySpec> row = characters(captions);
+    row.push_back({"delete", KeyKind::Delete, 1.5});
+    return row;
+}
+std::vector<KeySpec> padMiddleRow(std::initializer_list<const char*> captions) {
+    std::vector<KeySpec> row = characters(captions);
+    row.push_back({"return", KeyKind::Return, 2.5});
+    return row;
+}
+
+// The same key at both ends of the row, the characters sharing the width between them.
+std::vector<KeySpec> padThirdRow(const KeySpec& end, std::initializer_list<const char*> captions) {
+    std::vector<KeySpec> row{end};
+    for (const KeySpec& key : characters(captions, (kPadRowWidth - 2 * end.width) / double(captions.size())))
+        row.push_back(key);
+    row.push_back(end);
+    return row;
+}
+
+std::vector<KeySpec> padBottomRow(const KeySpec& layerSwitch) {
+    return {layerSwitch, {"space", KeyKind::Space, 6}, layerSwitch, {"hide keyboard", KeyKind::Dismiss, 1.5}};
+}
+
+const std::vector<std::vector<KeySpec>>& padRows(KeyLayer layer) {
+    static const std::vector<std::vector<KeySpec>> letters = {
+        padTopRow({"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"}),
+        padMiddleRow({"a", "s", "d", "f", "g", "h", "j", "k", "l"}),
+        padThirdRow({"shift", KeyKind::Shift, 1.25}, {"z", "x", "c", "v", "b", "n", "m", ",", "."}),
+        padBottomRow(layerKey(".?123", KeyLayer::Digits, 2)),
+    };
+    static const std::vector<std::vector<KeySpec>> digits = {
+        padTopRow({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}),
+        padMiddleRow({"-", "/", ":", ";", "(", ")", "$", "&", "@"}),
+        padThirdRow(layerKey("#+=", KeyLayer::Symbols, 1.25), {".", ",", "?", "!", "'", "\""}),
+        padBottomRow(layerKey("ABC", KeyLayer::Letters, 2)),
+    };
+    static const std::vector<std::vector<KeySpec>> symbols = {
+        padTopRow({"[", "]", "{", "}", "#", "%", "^", "*", "+", "="}),
+        padMiddleRow({"_", "\\", "|", "~", "<", ">", "€", "£", "¥"}),
+        padThirdRow(layerKey("123", KeyLayer::Digits, 1.25), {"•", ".", ",", "?", "!", "'", "\""}),
+        padBottomRow(layerKey("ABC", KeyLayer::Letters, 2)),
+    };
+    switch (layer) {
+    case KeyLayer::Digits: return digits;
+    case KeyLayer::Symbols: return symbols;
+    case KeyLayer::Letters: break;
+    }
+    return letters;
+}
+
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
-bool layerTypes(KeyLayer layer, std::string_view character) {
-    for (const auto& row : keyRows(layer))
+bool layerTypes(KeyLayer layer, KeyboardStyle style, std::string_view character) {
+    for (const auto& row : keyRows(layer, style))
         for (const KeySpec& key : row)
             if (key.kind == KeyKind::Character && key.caption == character) return true;
     return false;
@@ -43,7 +97,10 @@ bool layerTypes(KeyLayer layer, std::string_view character) {
 
 }  // namespace
 
-const std::vector<std::vector<KeySpec>>& keyRows(KeyLayer layer) {
+double rowWidth(KeyboardStyle style) { return style == KeyboardStyle::Pad ? kPadRowWidth : 10; }
+
+const std::vector<std::vector<KeySpec>>& keyRows(KeyLayer layer, KeyboardStyle style) {
+    if (style == KeyboardStyle::Pad) return padRows(layer);
     static const std::vector<std::vector<KeySpec>> letters = [] {
         std::vector<KeySpec> third{{"shift", KeyKind::Shift, 1.5}};
         for (const KeySpec& key : characters({"z", "x", "c", "v", "b", "n", "m"})) third.push_back(key);
@@ -90,7 +147,8 @@ KeyIdentity identityOf(const KeySpec& key, ShiftState shift) {
     case KeyKind::Shift:
     case KeyKind::Delete:
     case KeyKind::Space:
-    case KeyKind::Return: break;
+    case KeyKind::Return:
+    case KeyKind::Dismiss: break;
     }
     return KeyIdentity::named(key.kind);
 }
@@ -102,6 +160,7 @@ std::string nameOf(const KeyIdentity& key) {
     case KeyKind::Delete: return "delete";
     case KeyKind::Space: return "space";
     case KeyKind::Return: return "return";
+    case KeyKind::Dismiss: return "hide keyboard";
     case KeyKind::Layer: break;
     }
     return key.target == KeyLayer::Letters  ? "the letters"
@@ -109,7 +168,8 @@ std::string nameOf(const KeyIdentity& key) {
                                             : "the symbols";
 }
 
-std::optional<KeyStep> nextKeyToType(std::string_view character, KeyLayer layer, ShiftState shift) {
+std::optional<KeyStep> nextKeyToType(std::string_view character, KeyLayer layer, ShiftState shift,
+                                     KeyboardStyle style) {
     const auto leadsTo = [](KeyIdentity key) { return KeyStep{std::move(key), false}; };
     const auto types = [](KeyIdentity key) { return KeyStep{std::move(key), true}; };
     if (character == " ") return types(KeyIdentity::named(KeyKind::Space));
@@ -120,9 +180,9 @@ std::optional<KeyStep> nextKeyToType(std::string_view character, KeyLayer layer,
         if (capital != (shift != ShiftState::Off)) return leadsTo(KeyIdentity::named(KeyKind::Shift));
         return types(KeyIdentity::character(std::string(character)));
     }
-    if (layerTypes(layer, character)) return types(KeyIdentity::character(std::string(character)));
-    if (layerTypes(KeyLayer::Digits, character)) return leadsTo(KeyIdentity::layer(KeyLayer::Digits));
-    if (layerTypes(KeyLayer::Symbols, character))
+    if (layerTypes(layer, style, character)) return types(KeyIdentity::character(std::string(character)));
+    if (layerTypes(KeyLayer::Digits, style, character)) return leadsTo(KeyIdentity::layer(KeyLayer::Digits));
+    if (layerTypes(KeyLayer::Symbols, style, character))
         return leadsTo(KeyIdentity::layer(layer == KeyLayer::Letters ? KeyLayer::Digits : KeyLayer::Symbols));
     return std::nullopt;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The keys of the keyboard's three layers and what tapping them does, apart from any view: the
 // letters, a layer of digits and common punctuation ("123"), and one of further symbols ("#+=").
-// Letter keys are captioned in lower case and type a capital while shift is on.
+// Letter keys are captioned in lower case and type a capital while shift is on. The phone and
+// the pad lay the same characters out differently: the pad's larger keyboard has room for
+// delete and return at the ends of the upper rows, shift at both ends of the third, a layer key
+// either side of the space bar and a key that hides the keyboard.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,17 +17,23 @@ enum class KeyLayer { Letters, Digits, Symbols };
 // Off; on for the next letter; locked on until tapped again.
 enum class ShiftState { Off, Once, Locked };
 
-enum class KeyKind { Character, Shift, Delete, Space, Return, Layer };
+enum class KeyboardStyle { Phone, Pad };
+
+// Dismiss hides the keyboard.
+enum class KeyKind { Character, Shift, Delete, Space, Return, Layer, Dismiss };
 
 struct KeySpec {
     std::string caption;  // what a character key types (in lower case for a letter); a name otherwise
     KeyKind kind = KeyKind::Character;
-    double width = 1;                     // in tenths of the keyboard's width
+    double width = 1;                     // in widths of a letter key, the gap beside it included
     KeyLayer target = KeyLayer::Letters;  // where a layer key leads
 };
 
-// The layer's rows, top to bottom; every row is ten tenths wide or centred in them.
-const std::vector<std::vector<KeySpec>>& keyRows(KeyLayer layer);
+// How many letter keys' widths a row of the style spans: ten on the phone.
+double rowWidth(KeyboardStyle style);
+
+// The layer's rows, top to bottom; every row is `rowWidth` wide or centred in it.
+const std::vector<std::vector<KeySpec>>& keyRows(KeyLayer layer, KeyboardStyle style = KeyboardStyle::Phone);
 
 // The caption a key shows, which is also its accessibility label: letters in capitals while
 // shift is on.
@@ -39,7 +48,7 @@ struct KeyIdentity {
 
     static KeyIdentity character(std::string text) { return {KeyKind::Character, std::move(text)}; }
     static KeyIdentity layer(KeyLayer target) { return {KeyKind::Layer, {}, target}; }
-    // Shift, delete, space or return.
+    // Shift, delete, space, return or dismiss.
     static KeyIdentity named(KeyKind kind) { return {kind, {}}; }
     bool operator==(const KeyIdentity&) const = default;
 };
@@ -56,6 +65,7 @@ struct KeyStep {
     KeyIdentity key;
     bool typesCharacter = false;
 };
-std::optional<KeyStep> nextKeyToType(std::string_view character, KeyLayer layer, ShiftState shift);
+std::optional<KeyStep> nextKeyToType(std::string_view character, KeyLayer layer, ShiftState shift,
+                                     KeyboardStyle style = KeyboardStyle::Phone);
 
 }  // namespace kt8

@@ -31,7 +31,7 @@ BuiltKeyboard buildKeyboard(int orientation, std::optional<CGRect> backdropFrame
         built.lightKeyboard = objc_msgSend<BOOL>(config, lightKeyboard);
 
     built.keyplane = adopt(UIKBKeyplaneView::alloc()->initWithFrame(
-        CGRectMake(0, 0, built.size.width, built.size.height), built.lightKeyboard != NO));
+        CGRectMake(0, 0, built.size.width, built.size.height), built.lightKeyboard != NO, loadedKeyboardStyle()));
     keyboard->addSubview(built.keyplane.get());
     return built;
 }

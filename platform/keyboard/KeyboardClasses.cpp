@@ -45,6 +45,8 @@ void addMethod(Class cls, const char* selector, R (*imp)(id, SEL, Args...)) {
 
 }  // namespace
 
+KeyboardStyle loadedKeyboardStyle() { return activeMetrics.style; }
+
 void loadKeyboardFramework(const KeyboardMetrics& metrics, const std::set<std::string>& absent) {
     activeMetrics = metrics;
     if (!absent.count("UIKeyboard")) {

@@ -62,6 +62,10 @@ void KeyboardPresenter::keyInputDidEnd(UIResponder*) {
     if (keyboard_ && raised_) slide(false);
 }
 
+void KeyboardPresenter::keyInputCaretDidMove(UIResponder*) {
+    if (keyboard_) keyboard_->keyplane->followText();
+}
+
 void KeyboardPresenter::interfaceDidTurn(UIInterfaceOrientation orientation) {
     if (!keyboard_) return;
     keyboard_->orientation = orientation;

@@ -5,6 +5,7 @@
 // it is never built again, so a changed setting shows only in a new process. It rises from the
 // bottom of the screen over a quarter of a second while such a responder is first responder,
 // goes down when it resigns, and takes its size for a new orientation when the interface turns.
+// Its shift follows the text before the caret as it comes up and whenever the caret moves.
 #include <optional>
 
 #include "platform/keyboard/KeyboardBuilder.h"
@@ -30,6 +31,7 @@ public:
     void keyInputDidBegin(UIResponder* input) override;
     void keyInputDidEnd(UIResponder* input) override;
     void interfaceDidTurn(UIInterfaceOrientation orientation) override;
+    void keyInputCaretDidMove(UIResponder* input) override;
 
 private:
     KeyboardPresenter() = default;

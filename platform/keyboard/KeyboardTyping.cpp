@@ -50,6 +50,14 @@ Result<void> tap(const UIKBKeyplaneView& plane, const KeyIdentity& key) {
     return {};
 }
 
+// Typing means exactly the text it is given: before a space that would end a sentence when
+// tapped so soon after the last, it waits out the interval on the run loop's clock, as a person
+// typing slowly would.
+void waitForPlainSpace(const UIKBKeyplaneView& plane) {
+    if (const double wait = plane.secondsUntilSpaceIsPlain(); wait > 0)
+        UIApplication::sharedApplication()->clock().sleepFor(wait);
+}
+
 // Reaches the key that types `character`, tapping the shift or layer keys on the way, and taps it;
 // for an accented form, puts the finger down on its letter's key instead and answers the form's
 // place among the forms, which the held key shows once the delay has passed on the loop's clock.
@@ -60,6 +68,7 @@ Result<std::optional<std::size_t>> startCharacter(std::string_view character) {
     for (int taps = 0; taps < kMostTapsPerCharacter; ++taps) {
         const UIKBKeyplaneView* plane = shownKeyplane();
         if (!plane) return Error("no keyboard is up");
+        if (character == " ") waitForPlainSpace(*plane);
         const auto step = plane->nextKeyToType(keyCharacter);
         if (!step) return Error("no key types " + named);
         if (!step->typesCharacter || !accented) {

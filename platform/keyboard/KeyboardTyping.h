@@ -13,8 +13,10 @@ namespace kt8 {
 enum class NamedKey { Delete, Return };
 
 // Types each character of `utf8` in turn, tapping first whatever shift or layer keys lead to its
-// key. Fails, with the reason, when no keyboard is up or at the first character no key types;
-// what came before it stays typed.
+// key: exactly `utf8`, whatever capitals the keyboard offers by itself; a space after a space
+// waits out the double-space interval on the run loop's clock, so it never ends a sentence.
+// Fails, with the reason, when no keyboard is up or at the first character no key types; what
+// came before it stays typed.
 Result<void> typeText(std::string_view utf8);
 
 // Taps the named key once.

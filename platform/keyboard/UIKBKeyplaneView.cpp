@@ -1,6 +1,9 @@
 #include "platform/keyboard/UIKBKeyplaneView.h"
 
 #include <algorithm>
+#include <limits>
+
+#include "platform/keyboard/SentenceRules.h"
 
 #include "platform/keyboard/AccentedForms.h"
 
@@ -12,9 +15,10 @@ namespace {
 constexpr CGFloat kRowCount = 4;
 }  // namespace
 
-UIKBKeyplaneView* UIKBKeyplaneView::initWithFrame(CGRect frame, bool light) {
+UIKBKeyplaneView* UIKBKeyplaneView::initWithFrame(CGRect frame, bool light, KeyboardStyle style) {
     UIView::initWithFrame(frame);
     light_ = light;
+    style_ = style;
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     show(KeyLayer::Letters, ShiftState::Off);
     return this;
@@ -31,7 +35,7 @@ void UIKBKeyplaneView::show(KeyLayer layer, ShiftState shift) {
     }
     for (const Ref<UIKBKeyView>& key : keys_) key->removeFromSuperview();
     keys_.clear();
-    for (const auto& row : keyRows(layer)) {
+    for (const auto& row : keyRows(layer, style_)) {
         for (const KeySpec& spec : row) {
             Ref<UIKBKeyView> key = adopt(UIKBKeyView::alloc()->initWithKey(spec, shift, light_));
             addSubview(key.get());
@@ -40,6 +44,34 @@ void UIKBKeyplaneView::show(KeyLayer layer, ShiftState shift) {
     }
     // Laid out at once: a finger may come down on the new keys before the next layout pass.
     layoutSubviews();
+}
+
+void UIKBKeyplaneView::showLetters() {
+    lastShiftTap_.reset();
+    lastSpaceTap_.reset();
+    show(KeyLayer::Letters, ShiftState::Off);
+    followText();
+}
+
+void UIKBKeyplaneView::followText() {
+    lastSpaceTap_.reset();
+    if (layer_ != KeyLayer::Letters || shift_ == ShiftState::Locked) return;
+    const std::optional<std::string> before = textBeforeCaret();
+    show(layer_, before && startsSentence(*before) ? ShiftState::Once : ShiftState::Off);
+}
+
+std::optional<std::string> UIKBKeyplaneView::textBeforeCaret() const {
+    const UIKeyInput* in = input();
+    if (!in) return std::nullopt;
+    const NSString* before = in->textBeforeCaret(kSentenceContext);
+    return before ? before->string() : std::string();
+}
+
+double UIKBKeyplaneView::secondsUntilSpaceIsPlain() const {
+    if (!lastSpaceTap_) return 0;
+    const double since = UIApplication::sharedApplication()->clock().now() - *lastSpaceTap_;
+    // A microsecond past the interval, so the rounding of the clock's sums never lands inside it.
+    return since < kDoubleSpaceInterval ? kDoubleSpaceInterval - since + 1e-6 : 0;
 }
 
 UIKBKeyView* UIKBKeyplaneView::keyView(const KeyIdentity& key) const {
@@ -53,20 +85,20 @@ CGFloat UIKBKeyplaneView::gap() const {
     return std::max<CGFloat>(0, std::min(size.width / 53, size.height / 36));
 }
 
-// Ten tenths across with a gap at each side and between keys; four rows down likewise. Rows
-// narrower than ten tenths are centred.
+// A row's width across with a gap at each side and between keys; four rows down likewise. Rows
+// narrower than that are centred.
 void UIKBKeyplaneView::layoutSubviews() {
     const CGSize size = bounds().size;
     const CGFloat g = gap();
-    const CGFloat tenth = (size.width - g) / 10, pitch = (size.height - g) / kRowCount;
+    const CGFloat unit = (size.width - g) / CGFloat(rowWidth(style_)), pitch = (size.height - g) / kRowCount;
     std::size_t index = 0;
     CGFloat top = g;
-    for (const auto& row : keyRows(layer_)) {
-        CGFloat tenths = 0;
-        for (const KeySpec& spec : row) tenths += CGFloat(spec.width);
-        CGFloat x = (size.width - tenths * tenth) / 2 + g / 2;
+    for (const auto& row : keyRows(layer_, style_)) {
+        CGFloat units = 0;
+        for (const KeySpec& spec : row) units += CGFloat(spec.width);
+        CGFloat x = (size.width - units * unit) / 2 + g / 2;
         for (const KeySpec& spec : row) {
-            const CGFloat width = CGFloat(spec.width) * tenth;
+            const CGFloat width = CGFloat(spec.width) * unit;
             keys_.at(index++)->setFrame(
                 CGRectMake(x, top, std::max<CGFloat>(0, width - g), std::max<CGFloat>(0, pitch - g)));
             x += width;
@@ -75,17 +107,25 @@ void UIKBKeyplaneView::layoutSubviews() {
     }
 }
 
-// A finger in the gap around a cap still hits it.
+// The row nearest the finger, then the key of that row nearest it: a finger between two rows
+// belongs to the one it is closer to, and one beside a row's end to the key at that end.
 UIKBKeyView* UIKBKeyplaneView::keyAt(CGPoint point) const {
-    const CGFloat reach = gap() / 2;
+    if (!CGRectContainsPoint(bounds(), point)) return nullptr;
+    const auto distance = [](CGFloat p, CGFloat from, CGFloat length) {
+        return std::max<CGFloat>({0, from - p, p - (from + length)});
+    };
+    UIKBKeyView* nearest = nullptr;
+    std::pair<CGFloat, CGFloat> best{std::numeric_limits<CGFloat>::infinity(), 0};
     for (const Ref<UIKBKeyView>& key : keys_) {
         const CGRect f = key->frame();
-        if (CGRectContainsPoint(
-                CGRectMake(f.origin.x - reach, f.origin.y - reach, f.size.width + 2 * reach, f.size.height + 2 * reach),
-                point))
-            return key.get();
+        const std::pair<CGFloat, CGFloat> away{distance(point.y, f.origin.y, f.size.height),
+                                               distance(point.x, f.origin.x, f.size.width)};
+        if (away < best) {
+            best = away;
+            nearest = key.get();
+        }
     }
-    return nullptr;
+    return nearest;
 }
 
 UIKeyInput* UIKBKeyplaneView::input() const {
@@ -106,8 +146,7 @@ void UIKBKeyplaneView::touchesBegan(const UITouchSet& touches, UIEvent*) {
         Press& press = presses_[touch] = Press{};
         pressKey(press, touch, view);
         if (press.key.kind != KeyKind::Delete) continue;
-        lastShiftTap_.reset();
-        if (UIKeyInput* in = input()) in->deleteBackward();
+        deleteBackward();
         scheduleDeleteRepeat(press, touch, kDeleteRepeatDelay);
     }
 }
@@ -181,7 +220,7 @@ void UIKBKeyplaneView::scheduleDeleteRepeat(Press& press, const UITouch* touch, 
 void UIKBKeyplaneView::repeatDelete(const UITouch* touch) {
     auto found = presses_.find(touch);
     if (found == presses_.end()) return;
-    if (UIKeyInput* in = input()) in->deleteBackward();
+    deleteBackward();
     scheduleDeleteRepeat(found->second, touch, kDeleteRepeatInterval);
 }
 
@@ -216,20 +255,60 @@ void UIKBKeyplaneView::type(const KeySpec& key) {
         return;
     }
     lastShiftTap_.reset();
+    if (key.kind == KeyKind::Space) {
+        tapSpace();
+        return;
+    }
+    lastSpaceTap_.reset();
     auto insert = [this](std::string_view text) {
         if (UIKeyInput* in = input()) in->insertText(NSString::stringWithUTF8String(text));
     };
     switch (key.kind) {
     case KeyKind::Character:
         insert(shownCaption(key, shift_));
-        if (shift_ == ShiftState::Once) show(layer_, ShiftState::Off);
+        followText();
         break;
-    case KeyKind::Space: insert(" "); break;
-    case KeyKind::Return: insert("\n"); break;
-    case KeyKind::Layer: show(key.target, ShiftState::Off); break;
+    case KeyKind::Return:
+        insert("\n");
+        followText();
+        break;
+    case KeyKind::Layer:
+        show(key.target, ShiftState::Off);
+        followText();
+        break;
+    case KeyKind::Dismiss: hideKeyboard(); break;
+    case KeyKind::Space:
     case KeyKind::Shift:
     case KeyKind::Delete: break;
     }
+}
+
+// A second space soon after one that followed a word takes that space back for ". ".
+void UIKBKeyplaneView::tapSpace() {
+    UIKeyInput* in = input();
+    if (!in) return;
+    const bool quick = secondsUntilSpaceIsPlain() > 0;
+    if (const std::optional<std::string> before = textBeforeCaret(); quick && before && spaceEndsWord(*before)) {
+        in->deleteBackward();
+        in->insertText(NSString::stringWithUTF8String(". "));
+        followText();
+        return;
+    }
+    in->insertText(NSString::stringWithUTF8String(" "));
+    followText();
+    lastSpaceTap_ = UIApplication::sharedApplication()->clock().now();
+}
+
+void UIKBKeyplaneView::deleteBackward() {
+    lastShiftTap_.reset();
+    if (UIKeyInput* in = input()) in->deleteBackward();
+    followText();
+}
+
+// The responder resigns, and the keyboard goes down with it.
+void UIKBKeyplaneView::hideKeyboard() {
+    if (UIWindow* w = window())
+        if (UIResponder* responder = w->firstResponder()) responder->resignFirstResponder();
 }
 
 // Off turns on for one letter; a second tap soon after the first locks it on; any other tap

@@ -15,6 +15,9 @@ public:
     virtual void insertText(NSString* text) = 0;
     // Removes the character before the caret; nothing when there is none.
     virtual void deleteBackward() = 0;
+    // Up to `characters` characters just before the caret (fewer near the start), a line break as
+    // "\n": what the keyboard reads to start sentences with capitals and end them with a stop.
+    virtual NSString* textBeforeCaret(NSUInteger characters) const = 0;
 };
 
 namespace kt8 {
@@ -26,6 +29,8 @@ public:
     virtual void keyInputDidBegin(UIResponder* input) = 0;
     virtual void keyInputDidEnd(UIResponder* input) = 0;
     virtual void interfaceDidTurn(UIInterfaceOrientation orientation) = 0;
+    // The caret of `input`, the first responder, moved without typing.
+    virtual void keyInputCaretDidMove([[maybe_unused]] UIResponder* input) {}
 };
 
 // The keyboard layer installs its service once per process; it is not owned and must outlive

@@ -23,7 +23,10 @@ NSString* UITextView::text() const {
     return text_.get();
 }
 
-void UITextView::setText(NSString* text) { layOutAll(text ? text->string() : std::string(), SIZE_MAX); }
+void UITextView::setText(NSString* text) {
+    layOutAll(text ? text->string() : std::string(), SIZE_MAX);
+    tellKeyboardCaretMoved();
+}
 
 void UITextView::setFont(std::string font) {
     font_ = std::move(font);
@@ -46,9 +49,20 @@ void UITextView::deleteBackward() {
     if (!(before == caret_)) replaceText(before, caret_, std::string());
 }
 
+NSString* UITextView::textBeforeCaret(NSUInteger characters) const {
+    return NSString::stringWithUTF8String(paragraphs_.textBefore(caret_, characters));
+}
+
 void UITextView::setCaretOffset(std::size_t offset) {
     const kt8::gfx::TextPosition caret = paragraphs_.positionAt(offset);
     moveCaret(caret, paragraphs_.caretRect(caret));
+    tellKeyboardCaretMoved();
+}
+
+// The keyboard reads the text before the caret, so it hears of every move that typing did not make.
+void UITextView::tellKeyboardCaretMoved() {
+    if (kt8::KeyboardService* keyboard = kt8::keyboardService(); keyboard && isFirstResponder())
+        keyboard->keyInputCaretDidMove(this);
 }
 
 // Only the lines the edit changed are drawn again, and what moved below them when the text grew

@@ -21,7 +21,7 @@ public:
     // Never nil: a view without text holds the empty string. Text set that is not valid UTF-8
     // is held as its repair.
     NSString* text() const;
-    // Nil empties the view. The caret goes to the end.
+    // Nil empties the view. The caret goes to the end, and the keyboard follows it.
     void setText(NSString* text);
     // A pango font description ("Sans 17").
     const std::string& font() const { return font_; }
@@ -35,6 +35,7 @@ public:
     // Removes the character before the caret (a whole UTF-8 sequence, or the line break that
     // joins its paragraph to the one before).
     void deleteBackward() override;
+    NSString* textBeforeCaret(NSUInteger characters) const override;
     BOOL canBecomeFirstResponder() const override { return YES; }
 
     // How much of the view's height the keyboard covered at the last layout.
@@ -59,6 +60,7 @@ private:
     // Lays out the whole text again, for a new text, font or width; the caret goes to the offset.
     void layOutAll(const std::string& text, std::size_t caretOffset);
     void moveCaret(kt8::gfx::TextPosition caret, kt8::gfx::Rect box);
+    void tellKeyboardCaretMoved();
     // The content grows by the keyboard's part, so the text's end can scroll above the keyboard.
     void updateContentSize();
     void scrollCaretIntoView();

@@ -270,12 +270,13 @@ TEST_F(DeviceWindowTest, ShowsTheScreenFollowsAClickAndTheWheelAndClosesCleanly)
 }
 
 // A person's first minutes: from the settings app to the home screen, Notes opened by its icon,
-// two letters typed on its keyboard, and the device turned on its side.
+// two letters typed on its keyboard (the first a capital, as a note starts a sentence), and the
+// device turned on its side.
 TEST_F(DeviceWindowTest, HomeOpensNotesByItsIconTypesWithTheMouseAndTurns) {
     playHeadless(
         {},
         "screenshot settings.png\nhome\nscreenshot home.png\nopen \"Notes\"\nscreenshot opened.png\ndump opened.json\n"
-        "tap \"note text\"\nscreenshot keyboard.png\ndump keyboard.json\ntype \"h\"\nscreenshot h.png\ntype "
+        "tap \"note text\"\nscreenshot keyboard.png\ndump keyboard.json\ntype \"H\"\nscreenshot h.png\ntype "
         "\"i\"\nscreenshot typed.png\n"
         "turn landscape\nscreenshot turned.png\n");
     const kt8::gfx::Bitmap settings = screenshot("settings.png"), home = screenshot("home.png"),
@@ -284,7 +285,8 @@ TEST_F(DeviceWindowTest, HomeOpensNotesByItsIconTypesWithTheMouseAndTurns) {
     const auto keyboard = readJson(device.folder() / "keyboard.json");
     ASSERT_TRUE(opened && keyboard);
     const auto noteText = frameTitled(*opened, "note text");
-    const auto h = frameTitled(*keyboard, "h"), i = frameTitled(*keyboard, "i");
+    // Dumped while shift is on: the caps read in capitals.
+    const auto h = frameTitled(*keyboard, "H"), i = frameTitled(*keyboard, "I");
     ASSERT_TRUE(noteText && h && i);
     const auto centre = [](const kt8::gfx::Rect& r) { return kt8::gfx::Point{r.x + r.width / 2, r.y + r.height / 2}; };
 
@@ -365,11 +367,12 @@ long differingPixelsIn(const kt8::gfx::Bitmap& a, const kt8::gfx::Bitmap& b, con
 TEST_F(DeviceWindowTest, AHeldButtonShowsTheKeysBalloonAndAnAccentedLetterArrives) {
     playHeadless({"--open", "Notes"},
                  "tap \"note text\"\nscreenshot ready.png\ndump ready.json\ntype "
-                 "\"w\"\nscreenshot w.png\ntype \"\xC3\xA9\"\nscreenshot typed.png\n");
+                 "\"W\"\nscreenshot w.png\ntype \"\xC3\xA9\"\nscreenshot typed.png\n");
     const kt8::gfx::Bitmap ready = screenshot("ready.png");
     const auto tree = readJson(device.folder() / "ready.json");
     ASSERT_TRUE(tree);
-    const auto w = frameTitled(*tree, "w");
+    // The note is empty, so the keyboard comes up shifted for the sentence's first letter.
+    const auto w = frameTitled(*tree, "W");
     ASSERT_TRUE(w);
     // Where the balloon's top stands: above the key, which is above the keyboard for the top row.
     const kt8::gfx::Rect above{w->x, w->y - w->height * 0.9, w->width, w->height * 0.7};

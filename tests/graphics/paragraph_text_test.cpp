@@ -193,6 +193,27 @@ TEST(ParagraphText, PlacesAndOffsetsMapBothWays) {
     EXPECT_EQ(paragraphs.text(), "h\xC3\xA9!");
 }
 
+// What lies before a place, read a few characters back: whole characters, and any paragraph
+// break as one "\n".
+TEST(ParagraphText, TheTextBeforeAPlaceIsWholeCharactersWithBreaksAsNewLines) {
+    ParagraphText paragraphs;
+    paragraphs.reset("h\xC3\xA9\r\nx\ny", kFont, kWidth);
+    struct Case {
+        TextPosition at;
+        std::size_t characters;
+        const char* before;
+    };
+    const Case cases[] = {
+        {{0, 0}, 2, ""},           {{0, 3}, 1, "\xC3\xA9"},    {{0, 3}, 5, "h\xC3\xA9"},
+        {{1, 0}, 2, "\xC3\xA9\n"}, {{1, 1}, 3, "\xC3\xA9\nx"}, {{2, 1}, 3, "x\ny"},
+        {{2, 1}, 0, ""},           {{99, 99}, 1, "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.paragraph << ":" << c.at.offset << " back " << c.characters);
+        EXPECT_EQ(paragraphs.textBefore(c.at, c.characters), c.before);
+    }
+}
+
 TEST(ParagraphText, VisitsTheLinesInABandAndOneOnEitherSide) {
     ParagraphText paragraphs;
     paragraphs.reset(prose(), kFont, kWidth);

@@ -34,6 +34,12 @@ protected:
         UIApplication::sharedApplication()->runPendingWork();
     }
     const KeyBalloonView* balloon() const { return keyplane()->balloon(); }
+    // An empty text with small letters shown: the shift that comes on by itself at the start of
+    // the text is tapped off, as these tests are about the balloon, not the case.
+    void startAfresh() {
+        text()->setText(nullptr);
+        if (keyplane()->shift() == ShiftState::Once) tapWithFinger(KeyIdentity::named(KeyKind::Shift));
+    }
 };
 
 // The pixel at a window point, in a screen drawn whole.
@@ -61,7 +67,7 @@ TEST_F(KeyBalloon, ACharacterKeyHeldShowsItsCaptionEnlargedAboveItUntilItLifts) 
     // A key of each row of letters, at both ends of a row and in its middle.
     for (const char* caption : {"q", "p", "g", "l", "z", "m"}) {
         SCOPED_TRACE(caption);
-        text()->setText(nullptr);
+        startAfresh();
         const UIKBKeyView* key = keyView(KeyIdentity::character(caption));
         ASSERT_TRUE(key);
         const CGRect cap = inWindow(key);
@@ -123,7 +129,7 @@ TEST_F(KeyBalloon, ASlidingFingerTakesThePressAndItsBalloonAlong) {
     ASSERT_TRUE(del);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        text()->setText(nullptr);
+        startAfresh();
         for (std::size_t i = 0; i < c.path.size(); ++i) {
             const std::string step = c.path[i];
             const CGPoint point = step.empty()    ? CGPointMake(CGRectGetMidX(keyboard), CGRectGetMinY(keyboard) - 90)
@@ -165,7 +171,7 @@ TEST_F(KeyBalloon, AHeldLetterShowsItsFormsAndTheFingerChoosesOne) {
     const CGRect keyboard = inWindow(keyplane());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);
-        text()->setText(nullptr);
+        startAfresh();
         if (c.shifted) tapWithFinger(KeyIdentity::named(KeyKind::Shift));
         const CGPoint key = centreOfKey(c.letter);
         finger(UITouchPhaseBegan, key);
@@ -201,6 +207,7 @@ TEST_F(KeyBalloon, AHeldLetterShowsItsFormsAndTheFingerChoosesOne) {
 
 TEST_F(KeyBalloon, TheChosenFormIsDrawnHighlighted) {
     UIApplication* app = UIApplication::sharedApplication();
+    startAfresh();
     finger(UITouchPhaseBegan, centreOfKey("u"));
     hold(kAccentedFormsDelay);
     ASSERT_TRUE(balloon() && balloon()->showsForms());
@@ -223,6 +230,7 @@ TEST_F(KeyBalloon, TheChosenFormIsDrawnHighlighted) {
 
 // A finger that leaves the row types nothing, wherever it lifts; back on the row it chooses again.
 TEST_F(KeyBalloon, LiftingOffTheRowTypesNothing) {
+    startAfresh();
     const CGRect keyboard = inWindow(keyplane());
     const CGPoint key = centreOfKey("n");
     const CGPoint offs[] = {
@@ -232,7 +240,7 @@ TEST_F(KeyBalloon, LiftingOffTheRowTypesNothing) {
     };
     for (const CGPoint off : offs) {
         SCOPED_TRACE(::testing::Message() << off.x << "," << off.y);
-        text()->setText(nullptr);
+        startAfresh();
         finger(UITouchPhaseBegan, key);
         hold(kAccentedFormsDelay);
         ASSERT_TRUE(balloon() && balloon()->showsForms());
@@ -241,6 +249,7 @@ TEST_F(KeyBalloon, LiftingOffTheRowTypesNothing) {
         finger(UITouchPhaseEnded, off);
         EXPECT_EQ(typed(), "");
     }
+    startAfresh();
     finger(UITouchPhaseBegan, key);
     hold(kAccentedFormsDelay);
     finger(UITouchPhaseMoved, offs[0]);
@@ -254,6 +263,7 @@ TEST_F(KeyBalloon, LiftingOffTheRowTypesNothing) {
 // moving finger leaves nothing to run and nothing to draw.
 TEST_F(KeyBalloon, AFingerRestingOnTheFormsCostsNothing) {
     UIApplication* app = UIApplication::sharedApplication();
+    startAfresh();
     const CGPoint key = centreOfKey("c");
     finger(UITouchPhaseBegan, key);
     ASSERT_TRUE(app->secondsUntilNextTimer());

@@ -127,5 +127,61 @@ TEST(KeyLayout, TheNextKeyOnTheWayToACharacter) {
     }
 }
 
+// The pad's larger keyboard: delete ends the top row and return the middle one, the third row has
+// the same key at both ends, and the bottom row a layer key either side of the space bar and a key
+// that hides the keyboard.
+TEST(KeyLayout, ThePadHasItsOwnRowsOnEveryLayer) {
+    struct Case {
+        KeyLayer layer;
+        KeyKind thirdRowEnds;
+        const char* bottomLayerKey;
+    };
+    const Case cases[] = {
+        {KeyLayer::Letters, KeyKind::Shift, ".?123"},
+        {KeyLayer::Digits, KeyKind::Layer, "ABC"},
+        {KeyLayer::Symbols, KeyKind::Layer, "ABC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(name(c.layer));
+        const auto& rows = keyRows(c.layer, KeyboardStyle::Pad);
+        ASSERT_EQ(rows.size(), 4u);
+        for (const auto& row : rows) {
+            double width = 0;
+            for (const KeySpec& key : row) width += key.width;
+            EXPECT_NEAR(width, rowWidth(KeyboardStyle::Pad), 1e-9);
+        }
+        EXPECT_EQ(rows[0].back().kind, KeyKind::Delete);
+        EXPECT_EQ(rows[1].back().kind, KeyKind::Return);
+        EXPECT_EQ(rows[2].front().kind, c.thirdRowEnds);
+        EXPECT_EQ(identityOf(rows[2].front(), ShiftState::Off), identityOf(rows[2].back(), ShiftState::Off));
+        std::vector<std::string> bottom;
+        for (const KeySpec& key : rows[3]) bottom.push_back(key.caption);
+        EXPECT_EQ(bottom, (std::vector<std::string>{c.bottomLayerKey, "space", c.bottomLayerKey, "hide keyboard"}));
+        EXPECT_EQ(identityOf(rows[3].back(), ShiftState::Off), KeyIdentity::named(KeyKind::Dismiss));
+    }
+    EXPECT_GT(rowWidth(KeyboardStyle::Pad), rowWidth(KeyboardStyle::Phone)) << "more keys to a row";
+}
+
+// Whatever the phone types, the pad types too, and from any layer there is a way to it.
+TEST(KeyLayout, ThePadTypesEveryCharacterThePhoneTypes) {
+    const auto charactersOf = [](KeyboardStyle style) {
+        std::set<std::string> characters;
+        for (const KeyLayer layer : {KeyLayer::Letters, KeyLayer::Digits, KeyLayer::Symbols})
+            for (const auto& row : keyRows(layer, style))
+                for (const KeySpec& key : row)
+                    if (key.kind == KeyKind::Character) characters.insert(key.caption);
+        return characters;
+    };
+    const std::set<std::string> phone = charactersOf(KeyboardStyle::Phone);
+    EXPECT_EQ(charactersOf(KeyboardStyle::Pad), phone);
+    for (const std::string& character : phone)
+        for (const KeyLayer layer : {KeyLayer::Letters, KeyLayer::Digits, KeyLayer::Symbols})
+            EXPECT_TRUE(nextKeyToType(character, layer, ShiftState::Off, KeyboardStyle::Pad))
+                << character << " from " << name(layer);
+    const auto comma = nextKeyToType(",", KeyLayer::Letters, ShiftState::Off, KeyboardStyle::Pad);
+    ASSERT_TRUE(comma);
+    EXPECT_TRUE(comma->typesCharacter) << "the pad's letters have a comma of their own";
+}
+
 }  // namespace
 }  // namespace kt8

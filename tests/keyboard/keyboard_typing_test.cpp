@@ -47,11 +47,13 @@ TEST_F(KeyboardTyping, ShiftLeftOnByAPersonIsTappedOffForSmallLetters) {
     for (int shiftTaps : {1, 2}) {
         SCOPED_TRACE(shiftTaps);
         text()->setText(nullptr);
+        // Within a sentence, where shift is off until tapped.
+        ASSERT_TRUE(typeText("x "));
         for (int i = 0; i < shiftTaps; ++i) tapWithFinger(KeyIdentity::named(KeyKind::Shift));
         EXPECT_NE(keyplane()->shift(), ShiftState::Off);
         const Result<void> done = typeText("aB c");
         EXPECT_TRUE(done) << done.error();
-        EXPECT_EQ(typed(), "aB c");
+        EXPECT_EQ(typed(), "x aB c");
         EXPECT_EQ(keyplane()->shift(), ShiftState::Off);
     }
 }
@@ -169,12 +171,13 @@ TEST_F(KeyboardTyping, NothingIsTypedWithoutAKeyboardUp) {
 TEST_F(KeyboardTyping, AViewInFrontOfTheKeyboardIsNotTypedThrough) {
     const Ref<UIView> cover = adopt(UIView::alloc()->initWithFrame(window()->bounds()));
     window()->addSubview(cover.get());
-    const Result<void> done = typeText("q");
+    // A capital, as the empty text starts a sentence: the first key tapped is the letter's own.
+    const Result<void> done = typeText("Q");
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error(), "something in front of the keyboard covers the key for \"q\"");
+    EXPECT_EQ(done.error(), "something in front of the keyboard covers the key for \"Q\"");
     cover->removeFromSuperview();
-    EXPECT_TRUE(typeText("q"));
-    EXPECT_EQ(typed(), "q");
+    EXPECT_TRUE(typeText("Q"));
+    EXPECT_EQ(typed(), "Q");
 }
 
 TEST_F(KeyboardTyping, AScriptTypesOnTheKeysNotOnWhatSharesTheirCaption) {

@@ -25,6 +25,76 @@ bool drawnDifferently(const gfx::Bitmap& before, const gfx::Bitmap& after, const
     return false;
 }
 
+// A finger down and up at a point of the plane, given in the plane's own coordinates.
+void tapAt(const UIKBKeyplaneView* plane, CGPoint point) {
+    const CGPoint at = plane->convertPoint(point, nullptr);
+    UIApplication* app = UIApplication::sharedApplication();
+    app->touch(0, UITouchPhaseBegan, at);
+    app->runPendingWork();
+    app->touch(0, UITouchPhaseEnded, at);
+    app->runPendingWork();
+}
+
+TEST_F(Keyplane, EveryPointOfTheKeyboardPressesTheKeyNearestIt) {
+    // Within a sentence, so that letters are small.
+    text()->setText("x"_ns);
+    ASSERT_EQ(keyplane()->shift(), ShiftState::Off);
+    const CGRect bounds = keyplane()->bounds();
+    const auto cap = [this](const char* letter) { return keyView(KeyIdentity::character(letter))->frame(); };
+    const CGRect q = cap("q"), w = cap("w"), e = cap("e"), s = cap("s"), a = cap("a"), l = cap("l"), p = cap("p");
+    ASSERT_GT(e.origin.x, CGRectGetMaxX(w));
+    ASSERT_GT(s.origin.y, CGRectGetMaxY(w));
+    const CGFloat gapAcross = e.origin.x - CGRectGetMaxX(w), gapDown = s.origin.y - CGRectGetMaxY(w);
+    struct Case {
+        const char* where;
+        CGPoint point;
+        const char* types;
+    };
+    const Case cases[] = {
+        {"left of a, at the edge", CGPointMake(0.5, CGRectGetMidY(a)), "a"},
+        {"right of l, at the edge", CGPointMake(bounds.size.width - 0.5, CGRectGetMidY(l)), "l"},
+        {"beyond p", CGPointMake(bounds.size.width - 0.5, CGRectGetMidY(p)), "p"},
+        {"above q, on the strip over the top row", CGPointMake(CGRectGetMidX(q), 0.5), "q"},
+        {"between w and e, nearer w", CGPointMake(CGRectGetMaxX(w) + gapAcross / 4, CGRectGetMidY(w)), "w"},
+        {"between w and e, nearer e", CGPointMake(CGRectGetMaxX(w) + gapAcross * 3 / 4, CGRectGetMidY(w)), "e"},
+        {"between the rows, nearer s", CGPointMake(CGRectGetMidX(s), CGRectGetMaxY(w) + gapDown * 3 / 4), "s"},
+        {"below the space bar, at the bottom edge", CGPointMake(bounds.size.width / 2, bounds.size.height - 0.5), " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        text()->setText("x"_ns);
+        tapAt(keyplane(), c.point);
+        EXPECT_EQ(typed(), std::string("x") + c.types);
+    }
+}
+
+// The pad's own keys, on a plane of the pad's style in the test's window: its "hide keyboard"
+// key resigns the text view, and the keyboard goes down.
+TEST_F(Keyplane, ThePadsHideKeyboardKeyTakesTheKeyboardDown) {
+    const Ref<UIKBKeyplaneView> pad =
+        adopt(UIKBKeyplaneView::alloc()->initWithFrame(CGRectMake(0, 300, 320, 120), true, KeyboardStyle::Pad));
+    window()->addSubview(pad.get());
+    for (const KeyIdentity& layer : {KeyIdentity::layer(KeyLayer::Digits), KeyIdentity::layer(KeyLayer::Symbols),
+                                     KeyIdentity::layer(KeyLayer::Letters)}) {
+        EXPECT_TRUE(pad->keyView(KeyIdentity::named(KeyKind::Dismiss))) << "on every layer";
+        const UIKBKeyView* next = pad->keyView(layer);
+        ASSERT_TRUE(next);
+        tapAt(pad.get(), CGPointMake(CGRectGetMidX(next->frame()), CGRectGetMidY(next->frame())));
+        EXPECT_EQ(pad->layer(), layer.target);
+    }
+    EXPECT_EQ(keyplane()->keyView(KeyIdentity::named(KeyKind::Dismiss)), nullptr) << "the phone has none";
+
+    const UIKBKeyView* hide = pad->keyView(KeyIdentity::named(KeyKind::Dismiss));
+    ASSERT_TRUE(hide);
+    EXPECT_EQ(hide->caption(), "hide keyboard");
+    tapAt(pad.get(), CGPointMake(CGRectGetMidX(hide->frame()), CGRectGetMidY(hide->frame())));
+    EXPECT_FALSE(text()->isFirstResponder());
+    settle();
+    EXPECT_FALSE(KeyboardPresenter::shared().isRaised());
+    EXPECT_FALSE(KeyboardPresenter::shared().isShown());
+    pad->removeFromSuperview();
+}
+
 TEST_F(Keyplane, EveryShownKeyIsFoundByWhatItIs) {
     for (const KeyIdentity& layer : {KeyIdentity::layer(KeyLayer::Digits), KeyIdentity::layer(KeyLayer::Symbols),
                                      KeyIdentity::layer(KeyLayer::Letters)}) {
@@ -39,6 +109,9 @@ TEST_F(Keyplane, EveryShownKeyIsFoundByWhatItIs) {
 }
 
 TEST_F(Keyplane, ACapitalKeepsTheKeyViewsAndChangesTheirCaps) {
+    // The empty text starts a sentence, so shift came up on; a tap turns it off.
+    tapWithFinger(KeyIdentity::named(KeyKind::Shift));
+    ASSERT_EQ(keyplane()->shift(), ShiftState::Off);
     // Held, so that a view let go of is not mistaken for a new one made at its address.
     const std::vector<Ref<UIKBKeyView>> before = keyplane()->keys();
     UIKBKeyView* q = keyView(KeyIdentity::character("q"));

@@ -42,7 +42,9 @@ TEST_F(DrawnArea, AnAppAtRestDrawsNothing) {
     }
 }
 
-// A key in a long note costs no more screen than in an empty one: the line it changed, not the note.
+// A key in a long note costs no more screen than in a short one: the line it changed, not the
+// note. (Where a sentence or line starts, a letter would recaption every key, as it turns shift
+// off.)
 TEST_F(DrawnArea, AKeyDrawsLittleOfTheScreen) {
     const std::string text = longNote(20000);
     struct Case {
@@ -51,8 +53,8 @@ TEST_F(DrawnArea, AKeyDrawsLittleOfTheScreen) {
         std::size_t caret;
     };
     const Case cases[] = {
-        {"an empty note", "", SIZE_MAX},
-        {"at the end of a long note", text, SIZE_MAX},
+        {"a note of one word", "note", SIZE_MAX},
+        {"at the end of a long note's last line", text, text.size() - 1},
         {"in the middle of a long note", text, text.find("the colour", text.size() / 2)},
     };
     ASSERT_EQ(play("tap \"note text\""), "");

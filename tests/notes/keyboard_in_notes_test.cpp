@@ -153,6 +153,8 @@ TEST_F(KeyboardInNotes, ScriptCommandsThatCannotBePlayedSayWhy) {
 TEST_F(KeyboardInNotes, ShiftTypesOneCapitalAndTwoQuickTapsLockIt) {
     EXPECT_EQ(play("tap \"note text\""), "");
     tapKey("shift");
+    EXPECT_EQ(keyplane()->shift(), ShiftState::Off) << "a tap turns off the shift a new note starts with";
+    tapKey("shift");
     EXPECT_EQ(keyplane()->shift(), ShiftState::Once);
     tapKey("H");
     EXPECT_EQ(keyplane()->shift(), ShiftState::Off);
@@ -346,14 +348,15 @@ TEST_F(KeyboardInNotes, CaptionsFitTheirCapsInBothOrientationsAndEveryLayer) {
         UIApplication::sharedApplication()->setInterfaceOrientation(orientation);
         settle();
         expectKeysFit(keyplane());
-        // Capitals, capitals locked, letters again, digits, symbols, and back to letters.
+        // From the capitals an empty note starts with: small letters, capitals, capitals locked,
+        // digits, symbols, and back to letters.
         for (const char* tap : {"shift", "shift", "shift", "123", "#+=", "ABC"}) {
             SCOPED_TRACE(std::string("after ") + tap);
             tapKey(tap);
             expectKeysFit(keyplane());
         }
         EXPECT_EQ(keyplane()->layer(), KeyLayer::Letters);
-        EXPECT_EQ(keyplane()->shift(), ShiftState::Off);
+        EXPECT_EQ(keyplane()->shift(), ShiftState::Once) << "the empty note still starts a sentence";
     }
 }
 
