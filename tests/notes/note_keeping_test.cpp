@@ -51,7 +51,8 @@ TEST_F(NoteKeeping, WhatWasTypedIsOnDiskOnceNotesLeavesTheFrontOrIsToldItEnds) {
         const char* what;
         void (*event)(NotesAppDelegate*);
     } cases[] = {
-        {"leaving the front", [](NotesAppDelegate* d) { d->applicationDidEnterBackground(UIApplication::sharedApplication()); }},
+        {"leaving the front",
+         [](NotesAppDelegate* d) { d->applicationDidEnterBackground(UIApplication::sharedApplication()); }},
         {"told it ends", [](NotesAppDelegate* d) { d->applicationWillTerminate(UIApplication::sharedApplication()); }},
     };
     for (const auto& c : cases) {
