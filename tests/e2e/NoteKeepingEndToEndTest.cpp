@@ -26,8 +26,8 @@ TEST(NoteKeepingOnTheDevice, TheNoteTypedIsThereWhenNotesIsOpenedAgainHoweverItW
         std::string second;  // opened again, on a device started afresh when not empty
     } cases[] = {
         {"a script's quit", std::string(kTyped) + "quit \"Notes\"\nopen \"Notes\"\n" + kShown, ""},
-        {"home, then quit as the switcher does", std::string(kTyped) + "home\nquit \"Notes\"\nopen \"Notes\"\n" + kShown,
-         ""},
+        {"home, then quit as the switcher does",
+         std::string(kTyped) + "home\nquit \"Notes\"\nopen \"Notes\"\n" + kShown, ""},
         {"the device ending", kTyped, std::string("open \"Notes\"\n") + kShown},
     };
     for (const auto& c : cases) {
@@ -47,7 +47,8 @@ TEST(NoteKeepingOnTheDevice, ABadNoteFileOpensWhatCanBeReadAndATooLongOneIsLeftA
     std::filesystem::create_directories(device.hostPath(kNotesFolder));
     device.writeFile(kNotePath, "caf\xE9");
     std::string output;
-    ASSERT_EQ(play(device, "open \"Notes\"\nexpect-text \"note text\" \"caf\xEF\xBF\xBD\"\nquit \"Notes\"\n", output), 0)
+    ASSERT_EQ(play(device, "open \"Notes\"\nexpect-text \"note text\" \"caf\xEF\xBF\xBD\"\nquit \"Notes\"\n", output),
+              0)
         << output;
 
     const std::string tooLong(2 << 20, 'x');

@@ -156,5 +156,18 @@ TEST_F(NoteKeeping, AFailedWriteIsALineInTheLogAndTheNoteIsWrittenOnceItCanBe) {
     EXPECT_EQ(noteOnDisk(), "Keep me");
 }
 
+TEST_F(NoteKeeping, EveryNoteWrittenIsReadBackAndOneTooLongToBeIsNotWritten) {
+    ASSERT_TRUE(writeNote("short"));
+    EXPECT_FALSE(writeNote(std::string(kLongestNote + 1, 'x')));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("longer than " + std::to_string(kLongestNote)), std::string::npos) << logged[0];
+    EXPECT_EQ(readNote(), "short") << "the last note that fits stays";
+
+    const std::string longest(kLongestNote, 'x');
+    ASSERT_TRUE(writeNote(longest));
+    EXPECT_EQ(readNote(), longest);
+    EXPECT_EQ(logged.size(), 1u);
+}
+
 }  // namespace
 }  // namespace kt8::test

@@ -31,6 +31,11 @@ std::string readNote() {
 }
 
 bool writeNote(const std::string& text) {
+    if (text.size() > kLongestNote) {
+        writeSystemLogLine("Notes: the note was not saved: it is longer than " + std::to_string(kLongestNote) +
+                           " bytes");
+        return false;
+    }
     const DeviceFiles files = DeviceFiles::current();
     Result<void> written = files.makeFolders(kNotesFolder);
     if (written) {
