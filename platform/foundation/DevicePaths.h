@@ -15,5 +15,8 @@ inline constexpr const char* kDeviceInfoPath = "/System/Library/CoreServices/Dev
 // The installed apps' bundles, and the settings app's among them.
 inline constexpr const char* kApplicationsFolder = "/Applications";
 inline constexpr const char* kAppBundleFolder = "/Applications/Keytint8Settings.app";
+// Notes' own folder, and the note it keeps there as plain UTF-8 text.
+inline constexpr const char* kNotesFolder = "/var/mobile/Library/Notes";
+inline constexpr const char* kNotePath = "/var/mobile/Library/Notes/note.txt";
 
 }  // namespace kt8

@@ -385,7 +385,8 @@ TEST_P(ChangeWhileRunning, ASettingSavedWhileNotesRunsShowsOnlyOnceNotesIsStarte
         "dump back.json\n"
         "quit \"Notes\"\n"
         "open \"Notes\"\n"
-        "expect-text \"note text\" \"\"\n"
+        // A new process, and the note it kept.
+        "expect-text \"note text\" \"abc\"\n"
         "tap \"note text\"\n"
         "screenshot again.png\n"
         "dump again.json\n";

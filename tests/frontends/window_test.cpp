@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "platform/device/AppSwitcher.h"
 #include "platform/device/HomeScreen.h"
 #include "platform/deviceimage/InstalledApps.h"
+#include "platform/foundation/DevicePaths.h"
 #include "platform/device/StatusBar.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/graphics/png_codec.h"
@@ -145,6 +147,8 @@ protected:
         all.push_back(device.writeScript(script).string());
         std::string output;
         ASSERT_EQ(kt8::test::runProgram(device.deviceCommand(all), &output), 0) << output;
+        // Notes keeps what the run typed; the window starts from the device the run started from.
+        std::filesystem::remove_all(device.device().hostPath(kt8::kNotesFolder));
     }
     kt8::gfx::Bitmap screenshot(const std::string& name) {
         auto shot = kt8::gfx::decodePNGFile(device.folder() / name);

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "platform/deviceimage/DeviceLayout.h"
+#include "platform/foundation/DeviceFiles.h"
+#include "platform/foundation/DevicePaths.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/graphics/png_codec.h"
 #include "platform/keyboard/KeyboardClasses.h"
@@ -93,15 +95,21 @@ void NotesTest::SetUp() {
     pool_ = new NSAutoreleasePool;
     output_ = fs::temp_directory_path() / ("kt8-notes-output-" + std::to_string(::getpid()));
     fs::create_directories(output_);
+    UIApplication::sharedApplication()->setClock(clock_);
+    // Every test starts on a device where Notes has saved nothing.
+    (void)DeviceFiles::current().remove(kNotesFolder);
+    launch();
+}
+
+void NotesTest::launch() {
     UIApplication* app = UIApplication::sharedApplication();
-    app->setClock(clock_);
     delegate_ = adopt(static_cast<NotesAppDelegate*>(class_createInstance(objc_getClass("NotesAppDelegate"))));
     ASSERT_TRUE(delegate_);
     ASSERT_TRUE(delegate_->application(app, nullptr));
     app->runPendingWork();
 }
 
-void NotesTest::TearDown() {
+void NotesTest::closeApp() {
     UIApplication* app = UIApplication::sharedApplication();
     // The process's keyboard outlives the test's app: it goes down and upright for the next one.
     if (delegate_ && note()) note()->resignFirstResponder();
@@ -110,7 +118,17 @@ void NotesTest::TearDown() {
     app->setKeyWindow(nullptr);
     delegate_ = nullptr;
     app->runPendingWork();
-    app->setClock(nullptr);
+}
+
+void NotesTest::relaunch() {
+    delegate_->applicationWillTerminate(UIApplication::sharedApplication());
+    closeApp();
+    launch();
+}
+
+void NotesTest::TearDown() {
+    closeApp();
+    UIApplication::sharedApplication()->setClock(nullptr);
     delete pool_;
     std::error_code ignored;
     fs::remove_all(output_, ignored);

@@ -36,8 +36,12 @@ protected:
     // Runs the loop, moving the clock past every timer due within a second.
     void settle() { EXPECT_EQ(play("wait"), ""); }
 
+    // Notes ends as the device ends it, told first, and starts again on what it left on disk.
+    void relaunch();
+
     UIWindow* window() const { return delegate_->window(); }
-    UITextView* note() const { return delegate_->notesController()->textView(); }
+    NoteTextView* note() const { return delegate_->notesController()->textView(); }
+    NotesAppDelegate* delegate() const { return delegate_.get(); }
     const BuiltKeyboard& keyboard() const;
     UIKBKeyplaneView* keyplane() const { return keyboard().keyplane.get(); }
     // The shown key with this caption; a failure when there is none.
@@ -51,6 +55,9 @@ protected:
     std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
 
 private:
+    void launch();
+    void closeApp();
+
     NSAutoreleasePool* pool_ = nullptr;
     Ref<NotesAppDelegate> delegate_;
     std::filesystem::path output_;

@@ -377,7 +377,7 @@ TEST_F(KeyboardInNotes, ADumpHoldsTheNotesText) {
     ASSERT_TRUE(tree) << contents.str();
     const Json* text = findTitled(*tree, "note text");
     ASSERT_TRUE(text);
-    EXPECT_EQ((*text)["class"].string(), "UITextView");
+    EXPECT_EQ((*text)["class"].string(), "NoteTextView");
     EXPECT_EQ((*text)["text"].string(), "Say \"hi\"");
     const Json* done = findTitled(*tree, "Done");
     ASSERT_TRUE(done);

@@ -15,3 +15,11 @@ BOOL NotesAppDelegate::application(UIApplication*, NSDictionary*) {
     window_->makeKeyAndVisible();
     return YES;
 }
+
+void NotesAppDelegate::applicationDidEnterBackground(UIApplication*) { saveNote(); }
+
+void NotesAppDelegate::applicationWillTerminate(UIApplication*) { saveNote(); }
+
+void NotesAppDelegate::saveNote() {
+    if (NoteTextView* note = notes_ ? notes_->textView() : nullptr) note->saveIfChanged();
+}

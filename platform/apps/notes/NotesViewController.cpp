@@ -7,9 +7,10 @@ KT8_OBJC_CLASS_IMPL(NotesViewController, UIViewController)
 KT8_OBJC_METHOD(NotesViewController, done, "done:")
 
 void NotesViewController::loadView() {
-    textView_ = adopt(UITextView::alloc()->initWithFrame(UIScreen::mainScreen()->applicationFrame()));
+    textView_ = adopt(NoteTextView::alloc()->initWithFrame(UIScreen::mainScreen()->applicationFrame()));
     textView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     textView_->setAccessibilityLabel("note text"_ns);
+    textView_->restoreSavedNote();
     setView(textView_.get());
 }
 

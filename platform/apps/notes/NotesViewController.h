@@ -1,7 +1,7 @@
 #pragma once
-// The one screen of Notes: a note to type in under a bar titled "Notes", whose "Done" puts the
-// keyboard away.
-#include "platform/uikit/UITextView.h"
+// The one screen of Notes: the saved note to type in under a bar titled "Notes", whose "Done" puts
+// the keyboard away.
+#include "platform/apps/notes/NoteTextView.h"
 #include "platform/uikit/UIViewController.h"
 
 class NotesViewController : public UIViewController {
@@ -10,10 +10,10 @@ public:
     void loadView() override;
     void viewDidLoad() override;
 
-    UITextView* textView() const { return textView_.get(); }
+    NoteTextView* textView() const { return textView_.get(); }
     // The "Done" button's action.
     void done(id sender);
 
 private:
-    Ref<UITextView> textView_;
+    Ref<NoteTextView> textView_;
 };
