@@ -120,6 +120,8 @@ private:
     std::uint32_t frameSerial_ = 0;
     bool frameInFlight_ = false;
     std::deque<wire::ToApp> postponed_;
+    // One player for every line, so that a finger one line presses is still down at the next.
+    std::optional<ScriptPlayer> player_;
 };
 
 bool DeviceFrontEnd::startFrames() {
@@ -220,8 +222,8 @@ void DeviceFrontEnd::playCommand(UIApplication& app, const toApp::Command& comma
     const script::Parsed parsed = script::parse(command.line);
     std::optional<script::Failure> failure = parsed.failure;
     if (!failure) {
-        ScriptPlayer player(app, "/");
-        failure = player.play(parsed.commands);
+        if (!player_) player_.emplace(app, "/");
+        failure = player_->play(parsed.commands);
     }
     if (failure) {
         done.ok = false;
