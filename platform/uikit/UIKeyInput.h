@@ -26,6 +26,7 @@ public:
     virtual void keyInputDidBegin(UIResponder* input) = 0;
     virtual void keyInputDidEnd(UIResponder* input) = 0;
     virtual void interfaceDidTurn(UIInterfaceOrientation orientation) = 0;
+    virtual void keyInputCaretDidMove(UIResponder* input) {}
 };
 
 // The keyboard layer installs its service once per process; it is not owned and must outlive
