@@ -23,6 +23,7 @@
 #include "platform/system/ScriptPlayer.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UITextView.h"
 #include "platform/wire/Channel.h"
 #include "platform/wire/FrameSize.h"
 
@@ -62,6 +63,24 @@ private:
     std::uint8_t* pixels_ = nullptr;
     std::size_t surfaceBytes_ = 0;
 };
+
+// Delete and return are keys of the on-screen keyboard and are pressed there; the arrows, which it
+// lacks, step the caret of the first responder that has one.
+void pressKeyIn(UIApplication& app, wire::Key key) {
+    const auto step = [&](UITextView::CaretStep direction) {
+        UIWindow* window = app.keyWindow();
+        if (auto* text = window ? dynamic_cast<UITextView*>(window->firstResponder()) : nullptr)
+            text->stepCaret(direction);
+    };
+    switch (key) {
+    case wire::Key::Delete: (void)pressKey(NamedKey::Delete); return;
+    case wire::Key::Return: (void)pressKey(NamedKey::Return); return;
+    case wire::Key::Left: step(UITextView::CaretStep::Left); return;
+    case wire::Key::Right: step(UITextView::CaretStep::Right); return;
+    case wire::Key::Up: step(UITextView::CaretStep::Up); return;
+    case wire::Key::Down: step(UITextView::CaretStep::Down); return;
+    }
+}
 
 UITouchPhase toolkitPhase(wire::TouchPhase phase) {
     switch (phase) {
@@ -211,7 +230,7 @@ void DeviceFrontEnd::handle(UIApplication& app, wire::ToApp&& message) {
         // A person typing with no keyboard up, or a character no key has, types nothing, as on a phone.
         (void)typeText(typed->text);
     } else if (const auto* key = std::get_if<toApp::PressKey>(&message)) {
-        (void)pressKey(key->key == wire::Key::Delete ? NamedKey::Delete : NamedKey::Return);
+        pressKeyIn(app, key->key);
     }
 }
 

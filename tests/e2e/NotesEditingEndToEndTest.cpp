@@ -46,17 +46,18 @@ const Json* findTitled(const Json& view, const std::string& title) {
 // Delete held down deletes once as it comes down and again while the script idles; the device's
 // screenshot in between shows the key still pressed, unlike the one after it is released.
 TEST_F(NotesEditing, DeleteHeldDownRepeatsAndShowsPressedInAScreenshot) {
-    ASSERT_NO_FATAL_FAILURE(play("home\n"
-                                 "open \"Notes\"\n"
-                                 "tap \"note text\"\n"
-                                 "type \"hello\"\n"
-                                 "press \"delete\"\n"
-                                 "screenshot held.png\n"
-                                 "dump held.json\n"
-                                 "idle 1\n"
-                                 "release\n"
-                                 "screenshot released.png\n"
-                                 "dump released.json\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        play("home\n"
+             "open \"Notes\"\n"
+             "tap \"note text\"\n"
+             "type \"hello\"\n"
+             "press \"delete\"\n"
+             "screenshot held.png\n"
+             "dump held.json\n"
+             "idle 1\n"
+             "release\n"
+             "screenshot released.png\n"
+             "dump released.json\n"));
     const auto held = dumped("held.json");
     const auto released = dumped("released.json");
     ASSERT_TRUE(held && released);
