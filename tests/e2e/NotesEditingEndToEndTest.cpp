@@ -78,5 +78,36 @@ TEST_F(NotesEditing, DeleteHeldDownRepeatsAndShowsPressedInAScreenshot) {
     EXPECT_GT(colourDistance(heldShot->at(x, y), releasedShot->at(x, y)), 40) << "the held key is drawn pressed";
 }
 
+// A tap right of the note's first line puts the caret at that line's end, and one at the left edge
+// of the second at its start: typing goes in at each. The taps need no font's measures, only the
+// text view's frame, from a dump of Notes as it opens.
+TEST_F(NotesEditing, TypingGoesInWhereATapPutTheCaret) {
+    ASSERT_NO_FATAL_FAILURE(play("home\nopen \"Notes\"\ndump opened.json\n"));
+    const auto opened = dumped("opened.json");
+    ASSERT_TRUE(opened);
+    const Json* note = findTitled(*opened, "note text");
+    ASSERT_TRUE(note);
+    const std::vector<double> frame = (*note)["frame"].numbers();
+    ASSERT_EQ(frame.size(), 4u);
+    // Inside the text's margin of 8 points, the middle of the first line and of the second.
+    const auto point = [](double x, double y) { return std::to_string(x) + "," + std::to_string(y); };
+    const std::string endOfFirst = point(frame[0] + frame[2] - 12, frame[1] + 8 + 10);
+    const std::string startOfSecond = point(frame[0] + 2, frame[1] + 8 + 30);
+    ASSERT_NO_FATAL_FAILURE(
+        play("home\n"
+             "open \"Notes\"\n"
+             "tap \"note text\"\n"
+             "type \"first line\\nsecond\"\n"
+             "tap " +
+             endOfFirst +
+             "\n"
+             "type \" here\"\n"
+             "tap " +
+             startOfSecond +
+             "\n"
+             "type \"a \"\n"
+             "expect-text \"note text\" \"first line here\\na second\"\n"));
+}
+
 }  // namespace
 }  // namespace kt8::test

@@ -36,9 +36,10 @@ void step(UITextView* text, const std::string& keys) {
 TEST_F(TextCaret, ATapPutsTheCaretAtTheNearestCharacterBoundary) {
     UITextView* text = note();
     text->setFont(kMonospaced);
-    text->setText(NSString::stringWithUTF8String("abc d\xC3\xA9"
-                                                 "f\n" +
-                                                 std::string(70, 'x')));
+    text->setText(
+        NSString::stringWithUTF8String("abc d\xC3\xA9"
+                                       "f\n" +
+                                       std::string(70, 'x')));
     const auto lines = text->lines();
     ASSERT_EQ(lines.size(), 4u) << "the x's wrap onto three lines";
     const double w = gfx::measureText("x", kMonospaced).width;
