@@ -75,6 +75,19 @@ TEST_F(TextCaret, ATapPutsTheCaretAtTheNearestCharacterBoundary) {
     }
 }
 
+TEST_F(TextCaret, ATapInAScrolledNoteFindsTheLineUnderTheFinger) {
+    UITextView* text = note();
+    ASSERT_EQ(play("tap \"note text\""), "");
+    text->setText(NSString::stringWithUTF8String(longNote(3000)));
+    text->setContentOffset(CGPointMake(0, 400));
+    const auto lines = text->lines();
+    const auto shown = std::find_if(lines.begin(), lines.end(),
+                                    [](const gfx::TextLine& l) { return l.frame.y > 400 + 40 && !l.text.empty(); });
+    ASSERT_NE(shown, lines.end());
+    ASSERT_EQ(play(tapInText(text, -4, shown->frame.y + shown->frame.height / 2)), "");
+    EXPECT_EQ(text->caretOffset(), shown->start);
+}
+
 struct StepCase {
     std::size_t startLine, startColumn;
     const char* keys;  // L, R, U and D
