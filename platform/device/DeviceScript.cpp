@@ -26,7 +26,22 @@ public:
         : shell_(shell), composer_(shell), outputFolder_(std::move(outputFolder)) {}
 
     Result<void> play(const Command& command) {
-        return std::visit([&](const auto& action) { return perform(action, command); }, command.action);
+        Result<void> played = std::visit([&](const auto& action) { return perform(action, command); }, command.action);
+        if (played) {
+            if (std::holds_alternative<PressElement>(command.action) ||
+                std::holds_alternative<PressPoint>(command.action))
+                fingerDown_ = true;
+            else if (std::holds_alternative<Release>(command.action))
+                fingerDown_ = false;
+        }
+        return played;
+    }
+
+    // A script that ends with a finger down lifts it, so that what the app does on a release (a
+    // key typed, a button pressed) is done before the device goes on.
+    void liftFinger() {
+        if (fingerDown_ && shell_.frontApp()) (void)playAndWait(shell_, "release");
+        fingerDown_ = false;
     }
 
 private:
@@ -74,6 +89,7 @@ private:
     DeviceShell& shell_;
     ScreenComposer composer_;
     fs::path outputFolder_;
+    bool fingerDown_ = false;
 };
 
 }  // namespace
@@ -95,9 +111,11 @@ int playDeviceScript(DeviceShell& shell, const fs::path& script, const fs::path&
         if (const auto played = player.play(command); !played) {
             std::cerr << "script: " << script.string() << ": "
                       << Failure{command.line, command.text, played.error()}.message() << "\n";
+            player.liftFinger();
             return 1;
         }
     }
+    player.liftFinger();
     return 0;
 }
 

@@ -236,6 +236,10 @@ void DeviceWindow::key(const SDL_KeyboardEvent& key) {
     case HostKeyAction::Turn: turn(shell_.isPortrait() ? 3 : 1); break;
     case HostKeyAction::Delete: shell_.pressKey(wire::Key::Delete); break;
     case HostKeyAction::Return: shell_.pressKey(wire::Key::Return); break;
+    case HostKeyAction::CaretLeft: shell_.pressKey(wire::Key::Left); break;
+    case HostKeyAction::CaretRight: shell_.pressKey(wire::Key::Right); break;
+    case HostKeyAction::CaretUp: shell_.pressKey(wire::Key::Up); break;
+    case HostKeyAction::CaretDown: shell_.pressKey(wire::Key::Down); break;
     case HostKeyAction::None: break;
     }
 }

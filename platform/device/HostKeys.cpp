@@ -9,6 +9,10 @@ HostKeyAction hostKeyAction(SDL_Keycode key, Uint16 modifiers) {
     if (ctrl && (key == SDLK_LEFT || key == SDLK_RIGHT)) return HostKeyAction::Turn;
     if (!ctrl && key == SDLK_BACKSPACE) return HostKeyAction::Delete;
     if (!ctrl && key == SDLK_RETURN) return HostKeyAction::Return;
+    if (!ctrl && key == SDLK_LEFT) return HostKeyAction::CaretLeft;
+    if (!ctrl && key == SDLK_RIGHT) return HostKeyAction::CaretRight;
+    if (!ctrl && key == SDLK_UP) return HostKeyAction::CaretUp;
+    if (!ctrl && key == SDLK_DOWN) return HostKeyAction::CaretDown;
     return HostKeyAction::None;
 }
 

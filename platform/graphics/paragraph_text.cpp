@@ -171,6 +171,20 @@ std::string ParagraphText::textBefore(TextPosition position, std::size_t charact
     return before;
 }
 
+TextPosition ParagraphText::positionAfter(TextPosition position) const {
+    position = clamped(position);
+    const std::string& text = paragraphs_[position.paragraph].text;
+    if (position.offset < text.size()) return {position.paragraph, nextCharacterStart(text, position.offset)};
+    if (position.paragraph + 1 == paragraphs_.size()) return position;
+    return {position.paragraph + 1, 0};
+}
+
+TextPosition ParagraphText::positionNearest(Point at) const {
+    const auto below = std::upper_bound(tops_.begin(), tops_.end(), at.y);
+    const std::size_t p = below == tops_.begin() ? 0 : std::size_t(below - tops_.begin()) - 1;
+    return {p, offsetNearest(paragraphs_[p].text, font_, width_, {at.x, at.y - tops_[p]})};
+}
+
 std::size_t ParagraphText::offsetOf(TextPosition position) const {
     position = clamped(position);
     std::size_t offset = position.offset;

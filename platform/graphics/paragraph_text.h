@@ -50,6 +50,11 @@ public:
     TextPosition end() const { return {paragraphs_.size() - 1, paragraphs_.back().text.size()}; }
     // The place one character before; a paragraph's start steps back over the delimiter before it.
     TextPosition positionBefore(TextPosition position) const;
+    // The place one character after; a paragraph's end steps over its delimiter.
+    TextPosition positionAfter(TextPosition position) const;
+    // The place nearest to a point of the block: above the text its first line, below it its last,
+    // beside a line that line's start or end. Lays out the paragraph the point is in.
+    TextPosition positionNearest(Point at) const;
     // Between a place and its byte offset in text(); an offset inside a character or a delimiter
     // stands for the place before it, and one past the end for the end.
     std::size_t offsetOf(TextPosition position) const;

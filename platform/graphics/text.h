@@ -44,6 +44,12 @@ struct WrappedText {
 // end or that character's start.
 WrappedText wrapText(std::string_view text, std::string_view font, double width, std::size_t caret = SIZE_MAX);
 
+// The character boundary nearest to `at` in the text wrapped as wrapText wraps it, as a byte offset:
+// a point above or below the lines takes the first or the last line, one beside a line that line's
+// start or end. The end of a line that wraps is before the space or character it wraps at, since
+// the offset after it stands for the start of the next line.
+std::size_t offsetNearest(std::string_view text, std::string_view font, double width, Point at);
+
 // The text itself when it is valid UTF-8; otherwise each bad byte becomes U+FFFD.
 std::string validUTF8(std::string_view text);
 
@@ -51,5 +57,7 @@ std::string validUTF8(std::string_view text);
 // size), and where the one before it starts (0 at the start).
 std::size_t characterStart(std::string_view text, std::size_t offset);
 std::size_t previousCharacterStart(std::string_view text, std::size_t offset);
+// Where the character after the one `offset` falls in starts (the text's size at its end).
+std::size_t nextCharacterStart(std::string_view text, std::size_t offset);
 
 }  // namespace kt8::gfx

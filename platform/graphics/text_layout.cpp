@@ -1,6 +1,7 @@
 #include "platform/graphics/text_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/graphics/text.h"
@@ -35,6 +36,21 @@ Rect pointsOf(const PangoRectangle& r) {
 
 bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+// Pango's units are 32-bit: a point far outside any text stands for the edge it lies beyond.
+constexpr double maxPointCoordinate = 1'000'000;
+
+// `utf8` (valid) wrapped at `width` between words, inside a word only where it alone is wider.
+PangoLayoutHandle makeWrappedLayout(PangoContext* context, const std::string& utf8, std::string_view font,
+                                    double width) {
+    PangoLayoutHandle layout(pango_layout_new(context));
+    setFont(layout.get(), font);
+    const double lineWidth = width >= 1 ? std::min(width, maxLayoutWidthPoints) : 1;
+    pango_layout_set_width(layout.get(), pango_units_from_double(lineWidth));
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+    return layout;
+}
+
 }  // namespace
 
 std::string validUTF8(std::string_view text) {
@@ -56,6 +72,14 @@ std::size_t characterStart(std::string_view text, std::size_t offset) {
 std::size_t previousCharacterStart(std::string_view text, std::size_t offset) {
     offset = characterStart(text, offset);
     return offset == 0 ? 0 : characterStart(text, offset - 1);
+}
+
+std::size_t nextCharacterStart(std::string_view text, std::size_t offset) {
+    offset = characterStart(text, offset);
+    if (offset == text.size()) return offset;
+    ++offset;
+    while (offset < text.size() && isContinuationByte(text[offset])) ++offset;
+    return offset;
 }
 
 PangoContextHandle makeTextContext(cairo_t* cr) {
@@ -98,13 +122,8 @@ Size measureText(std::string_view text, std::string_view font) {
 
 WrappedText wrapText(std::string_view text, std::string_view font, double width, std::size_t caret) {
     const PangoContextHandle context = makeTextContext(nullptr);
-    PangoLayoutHandle layout(pango_layout_new(context.get()));
-    setFont(layout.get(), font);
-    const double lineWidth = width >= 1 ? std::min(width, maxLayoutWidthPoints) : 1;
-    pango_layout_set_width(layout.get(), pango_units_from_double(lineWidth));
-    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     const std::string utf8 = validUTF8(text);
-    pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+    const PangoLayoutHandle layout = makeWrappedLayout(context.get(), utf8, font, width);
 
     WrappedText wrapped;
     PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
@@ -126,6 +145,32 @@ WrappedText wrapText(std::string_view text, std::string_view font, double width,
     pango_layout_get_cursor_pos(layout.get(), static_cast<int>(characterStart(utf8, caret)), &place, nullptr);
     wrapped.caret = pointsOf(place);
     return wrapped;
+}
+
+std::size_t offsetNearest(std::string_view text, std::string_view font, double width, Point at) {
+    const PangoContextHandle context = makeTextContext(nullptr);
+    const std::string utf8 = validUTF8(text);
+    const PangoLayoutHandle layout = makeWrappedLayout(context.get(), utf8, font, width);
+    const auto units = [](double v) {
+        return pango_units_from_double(std::isfinite(v) ? std::clamp(v, -maxPointCoordinate, maxPointCoordinate) : 0);
+    };
+    int index = 0;
+    int trailing = 0;
+    pango_layout_xy_to_index(layout.get(), units(at.x), units(at.y), &index, &trailing);
+    // `trailing` counts the characters of the cluster past `index` when the point lies in its
+    // later half: the boundary after the cluster is the nearer one.
+    std::size_t offset = characterStart(utf8, static_cast<std::size_t>(std::max(0, index)));
+    for (int i = 0; i < trailing; ++i) offset = nextCharacterStart(utf8, offset);
+    int lineNumber = 0;
+    pango_layout_index_to_line_x(layout.get(), index, FALSE, &lineNumber, nullptr);
+    const PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), lineNumber);
+    const PangoLayoutLine* next = pango_layout_get_line_readonly(layout.get(), lineNumber + 1);
+    if (line && next) {
+        const auto lineEnd = static_cast<std::size_t>(line->start_index + line->length);
+        if (next->start_index == line->start_index + line->length && offset >= lineEnd)
+            offset = std::max(static_cast<std::size_t>(line->start_index), previousCharacterStart(utf8, lineEnd));
+    }
+    return offset;
 }
 
 }  // namespace kt8::gfx

@@ -23,6 +23,7 @@
 #include "platform/system/ScriptPlayer.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UITextView.h"
 #include "platform/wire/Channel.h"
 #include "platform/wire/FrameSize.h"
 
@@ -62,6 +63,24 @@ private:
     std::uint8_t* pixels_ = nullptr;
     std::size_t surfaceBytes_ = 0;
 };
+
+// Delete and return are keys of the on-screen keyboard and are pressed there; the arrows, which it
+// lacks, step the caret of the first responder that has one.
+void pressKeyIn(UIApplication& app, wire::Key key) {
+    const auto step = [&](UITextView::CaretStep direction) {
+        UIWindow* window = app.keyWindow();
+        if (auto* text = window ? dynamic_cast<UITextView*>(window->firstResponder()) : nullptr)
+            text->stepCaret(direction);
+    };
+    switch (key) {
+    case wire::Key::Delete: pressKeyFromHost(NamedKey::Delete); return;
+    case wire::Key::Return: pressKeyFromHost(NamedKey::Return); return;
+    case wire::Key::Left: step(UITextView::CaretStep::Left); return;
+    case wire::Key::Right: step(UITextView::CaretStep::Right); return;
+    case wire::Key::Up: step(UITextView::CaretStep::Up); return;
+    case wire::Key::Down: step(UITextView::CaretStep::Down); return;
+    }
+}
 
 UITouchPhase toolkitPhase(wire::TouchPhase phase) {
     switch (phase) {
@@ -120,6 +139,8 @@ private:
     std::uint32_t frameSerial_ = 0;
     bool frameInFlight_ = false;
     std::deque<wire::ToApp> postponed_;
+    // One player for every line, so that a finger one line presses is still down at the next.
+    std::optional<ScriptPlayer> player_;
 };
 
 bool DeviceFrontEnd::startFrames() {
@@ -209,7 +230,7 @@ void DeviceFrontEnd::handle(UIApplication& app, wire::ToApp&& message) {
         // A person typing with no keyboard up, or a character no key has, types nothing, as on a phone.
         typeTextFromHost(typed->text);
     } else if (const auto* key = std::get_if<toApp::PressKey>(&message)) {
-        pressKeyFromHost(key->key == wire::Key::Delete ? NamedKey::Delete : NamedKey::Return);
+        pressKeyIn(app, key->key);
     }
 }
 
@@ -220,8 +241,8 @@ void DeviceFrontEnd::playCommand(UIApplication& app, const toApp::Command& comma
     const script::Parsed parsed = script::parse(command.line);
     std::optional<script::Failure> failure = parsed.failure;
     if (!failure) {
-        ScriptPlayer player(app, "/");
-        failure = player.play(parsed.commands);
+        if (!player_) player_.emplace(app, "/");
+        failure = player_->play(parsed.commands);
     }
     if (failure) {
         done.ok = false;

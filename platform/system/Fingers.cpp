@@ -10,6 +10,8 @@ namespace {
 constexpr int kGestureSteps = 10;
 constexpr CGFloat kPinchStartDistance = 60;
 constexpr CGFloat kRotateDistance = 80;
+// Past the fingers a gesture uses, so that a held finger never stands for one of them.
+constexpr int kHeldFinger = 2;
 
 std::vector<CGPoint> line(CGPoint from, CGPoint to, int steps) {
     std::vector<CGPoint> path{from};
@@ -71,6 +73,27 @@ void Fingers::move(const std::vector<std::vector<CGPoint>>& paths) {
         }
         runUntilIdle(app_);
     }
+}
+
+void Fingers::press(CGPoint point) {
+    if (held_) return;
+    held_ = point;
+    app_.touch(kHeldFinger, UITouchPhaseBegan, point);
+    runUntilIdle(app_);
+}
+
+void Fingers::moveHeld(CGPoint point) {
+    if (!held_) return;
+    held_ = point;
+    app_.touch(kHeldFinger, UITouchPhaseMoved, point);
+    runUntilIdle(app_);
+}
+
+void Fingers::release() {
+    if (!held_) return;
+    app_.touch(kHeldFinger, UITouchPhaseEnded, *held_);
+    held_.reset();
+    runUntilIdle(app_);
 }
 
 }  // namespace kt8

@@ -3,6 +3,7 @@
 // touches through the application's own touch path, so what a script does is what a finger does.
 // Work the app defers is run between steps, but timers wait: a key held down must not repeat
 // between the two halves of a tap.
+#include <optional>
 #include <vector>
 
 #include "platform/uikit/UIApplication.h"
@@ -27,8 +28,17 @@ public:
     // through the rest, and lift at their last.
     void move(const std::vector<std::vector<CGPoint>>& paths);
 
+    // One finger that stays down across calls until it is released, numbered apart from the
+    // gestures' fingers so that a tap or a drag may come beside it. Pressing while it is down,
+    // or moving or releasing it while it is up, does nothing.
+    bool holding() const { return held_.has_value(); }
+    void press(CGPoint point);
+    void moveHeld(CGPoint point);
+    void release();
+
 private:
     UIApplication& app_;
+    std::optional<CGPoint> held_;
 };
 
 }  // namespace kt8

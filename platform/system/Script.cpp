@@ -183,6 +183,22 @@ std::optional<Action> action(const std::string& verb, Arguments& args) {
         tap.text = *text;
         return tap;
     }
+    if (verb == "press") {
+        if (!args.nextIsQuoted()) {
+            auto p = args.at("a point");
+            if (!p) return std::nullopt;
+            return PressPoint{*p};
+        }
+        auto text = args.text("the element's title");
+        if (!text) return std::nullopt;
+        return PressElement{*text};
+    }
+    if (verb == "move") {
+        auto to = args.at("the point to move the finger to");
+        if (!to) return std::nullopt;
+        return MoveHeld{*to};
+    }
+    if (verb == "release") return Release{};
     if (verb == "drag") {
         Drag drag;
         auto from = args.at("the start point");

@@ -25,6 +25,18 @@ struct TapElement {
 struct TapPoint {
     Point at;
 };
+// press "TEXT" | press X,Y: a finger comes down on the element's centre or on the point and stays
+// down while the lines after it play, until `release`; `move X,Y` moves it meanwhile.
+struct PressElement {
+    std::string text;
+};
+struct PressPoint {
+    Point at;
+};
+struct MoveHeld {
+    Point to;
+};
+struct Release {};
 struct Drag {
     Point from, to;
     int steps = 10;
@@ -96,8 +108,9 @@ struct Idle {
     double seconds = 0;
 };
 
-using Action = std::variant<TapElement, TapPoint, Drag, Pinch, Rotate, Scroll, Slide, Pick, Wait, ExpectAlert,
-                            ExpectTitle, Screenshot, Dump, Type, ExpectText, Home, Open, Quit, Turn, Idle>;
+using Action = std::variant<TapElement, TapPoint, PressElement, PressPoint, MoveHeld, Release, Drag, Pinch, Rotate,
+                            Scroll, Slide, Pick, Wait, ExpectAlert, ExpectTitle, Screenshot, Dump, Type, ExpectText,
+                            Home, Open, Quit, Turn, Idle>;
 
 // The commands the device plays rather than the app in front: the one list of them.
 template <class Command>

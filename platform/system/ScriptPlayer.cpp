@@ -39,6 +39,7 @@ std::optional<Failure> ScriptPlayer::play(const std::vector<Command>& commands) 
 
 void ScriptPlayer::settle() {
     runUntilIdle(app_);
+    if (fingers_.holding()) return;
     RunLoopClock& clock = app_.clock();
     const double deadline = clock.now() + kSettleHorizon;
     for (auto wait = app_.secondsUntilNextTimer(); wait && clock.now() + *wait <= deadline;
@@ -86,6 +87,34 @@ Result<void> ScriptPlayer::perform(const TapElement& tap, UIWindow& window) {
 Result<void> ScriptPlayer::perform(const TapPoint& tap, UIWindow& window) {
     if (!CGRectContainsPoint(window.bounds(), pointOf(tap.at))) return Error("the point is outside the screen");
     fingers_.tap(pointOf(tap.at));
+    return {};
+}
+
+Result<void> ScriptPlayer::perform(const PressElement& press, UIWindow& window) {
+    if (fingers_.holding()) return Error("a finger is already down; release it first");
+    UIView* element = findElement(&window, press.text);
+    if (!element) return Error("no visible element titled " + script::quoted(press.text));
+    fingers_.press(centreOf(screenFrameOf(element)));
+    return {};
+}
+
+Result<void> ScriptPlayer::perform(const PressPoint& press, UIWindow& window) {
+    if (fingers_.holding()) return Error("a finger is already down; release it first");
+    if (!CGRectContainsPoint(window.bounds(), pointOf(press.at))) return Error("the point is outside the screen");
+    fingers_.press(pointOf(press.at));
+    return {};
+}
+
+Result<void> ScriptPlayer::perform(const MoveHeld& move, UIWindow& window) {
+    if (!fingers_.holding()) return Error("no finger is down to move; press puts one down");
+    if (!CGRectContainsPoint(window.bounds(), pointOf(move.to))) return Error("the point is outside the screen");
+    fingers_.moveHeld(pointOf(move.to));
+    return {};
+}
+
+Result<void> ScriptPlayer::perform(const Release&, UIWindow&) {
+    if (!fingers_.holding()) return Error("no finger is down to release");
+    fingers_.release();
     return {};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Plays a parsed script against a running app: finds elements, moves fingers, types on the
 // keyboard, waits for the app to settle after every command, and checks and records what the
-// screen shows. Commands for the device are refused: only the device plays them.
+// screen shows. Commands for the device are refused: only the device plays them. A finger a line
+// presses stays down across later calls to `play` until a line releases it, so one player plays
+// a script that the device hands over a line at a time.
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -33,6 +35,10 @@ private:
     Result<void> perform(const AppCommand& command);
     Result<void> perform(const script::TapElement& tap, UIWindow& window);
     Result<void> perform(const script::TapPoint& tap, UIWindow& window);
+    Result<void> perform(const script::PressElement& press, UIWindow& window);
+    Result<void> perform(const script::PressPoint& press, UIWindow& window);
+    Result<void> perform(const script::MoveHeld& move, UIWindow& window);
+    Result<void> perform(const script::Release& release, UIWindow& window);
     Result<void> perform(const script::Drag& drag, UIWindow& window);
     Result<void> perform(const script::Pinch& pinch, UIWindow& window);
     Result<void> perform(const script::Rotate& rotate, UIWindow& window);
@@ -47,7 +53,9 @@ private:
     Result<void> perform(const script::Screenshot& shot, UIWindow& window);
     Result<void> perform(const script::Dump& dump, UIWindow& window);
     // Runs deferred work until none is left, and then the timers due within a short while (a
-    // keyboard on its way up, say), sleeping for them, so the screen is the settled one.
+    // keyboard on its way up, say), sleeping for them, so the screen is the settled one. While a
+    // finger is held no time is slept for: what the held finger sets going (a long press, a
+    // repeating delete) comes as time passes between lines, as it would under a person's finger.
     void settle();
     Result<void> writeFile(const std::string& name, std::span<const std::uint8_t> bytes);
     CGPoint screenCentre() const;

@@ -82,8 +82,34 @@ void UITextView::moveCaret(kt8::gfx::TextPosition caret, kt8::gfx::Rect box) {
     setNeedsDisplayInRect(caretRect());
     caret_ = caret;
     caretBox_ = box;
+    caretGoalX_.reset();
     setNeedsDisplayInRect(caretRect());
     if (isFirstResponder()) scrollCaretIntoView();
+}
+
+void UITextView::placeCaret(kt8::gfx::TextPosition caret) {
+    if (caret == caret_) return;
+    moveCaret(caret, paragraphs_.caretRect(caret));
+    tellKeyboardCaretMoved();
+}
+
+void UITextView::stepCaret(CaretStep step) {
+    switch (step) {
+    case CaretStep::Left: placeCaret(paragraphs_.positionBefore(caret_)); return;
+    case CaretStep::Right: placeCaret(paragraphs_.positionAfter(caret_)); return;
+    case CaretStep::Up:
+    case CaretStep::Down: break;
+    }
+    // The middle of the line above or below, the lines of one font being of one height.
+    const double x = caretGoalX_.value_or(caretBox_.x);
+    const double y = step == CaretStep::Up ? caretBox_.y - caretBox_.height / 2 : caretBox_.y + caretBox_.height * 1.5;
+    if (y < 0)
+        placeCaret({});
+    else if (y >= paragraphs_.height())
+        placeCaret(paragraphs_.end());
+    else
+        placeCaret(paragraphs_.positionNearest({x, y}));
+    caretGoalX_ = x;
 }
 
 CGFloat UITextView::wrapWidth() const { return std::max<CGFloat>(1, bounds().size.width - 2 * kTextMargin); }
@@ -137,10 +163,14 @@ void UITextView::layoutSubviews() {
     if (isFirstResponder()) scrollCaretIntoView();
 }
 
-void UITextView::touchesEnded(const UITouchSet&, UIEvent*) {
+void UITextView::touchesEnded(const UITouchSet& touches, UIEvent*) {
+    if (!touches.empty()) {
+        const CGPoint at = touches.front()->locationInView(this);
+        placeCaret(paragraphs_.positionNearest({double(at.x - kTextMargin), double(at.y - kTextMargin)}));
+    }
     if (becomeFirstResponder()) {
         scrollCaretIntoView();
-        setNeedsDisplay();
+        setNeedsDisplayInRect(caretRect());
     }
 }
 

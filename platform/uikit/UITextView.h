@@ -1,10 +1,12 @@
 #pragma once
 // Text a person edits and scrolls through: wrapped at the view's width, with a caret where typing
-// goes on while the view is the first responder. Tapping the view makes it the first responder.
+// goes on while the view is the first responder. Tapping the view makes it the first responder
+// and puts the caret at the character boundary nearest the finger.
 // It keeps clear of the keyboard: the part of it the keyboard covers becomes room below the text,
 // and the caret is scrolled into the part still seen. A key lays out again only the paragraph it
 // types into and marks only the lines that changed (and what moved below them), and a drawing
 // sets only the lines it shows, so a key costs the same in a long note as in a short one.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,11 @@ public:
     void setCaretOffset(std::size_t offset);
     // Where the caret goes, in content coordinates.
     CGRect caretRect() const;
+    // Steps the caret a character back or on, or a line up or down, keeping to the place across
+    // where a run of steps up and down began; above the first line is the text's start and below
+    // the last its end.
+    enum class CaretStep { Left, Right, Up, Down };
+    void stepCaret(CaretStep step);
     // The lines the text is set in, from the top of the text (inside the view's margin).
     std::vector<kt8::gfx::TextLine> lines() const { return paragraphs_.lines(); }
 
@@ -61,6 +68,9 @@ private:
     void layOutAll(const std::string& text, std::size_t caretOffset);
     void moveCaret(kt8::gfx::TextPosition caret, kt8::gfx::Rect box);
     void tellKeyboardCaretMoved();
+    // The caret put somewhere by a tap or a step rather than by an edit; the keyboard hears of it
+    // while the view takes its typing.
+    void placeCaret(kt8::gfx::TextPosition caret);
     // The content grows by the keyboard's part, so the text's end can scroll above the keyboard.
     void updateContentSize();
     void scrollCaretIntoView();
@@ -73,6 +83,8 @@ private:
     kt8::gfx::ParagraphText paragraphs_;
     kt8::gfx::TextPosition caret_;
     kt8::gfx::Rect caretBox_;  // where the caret goes in the text, from its top
+    // Across the text, where the steps up and down since the caret last moved otherwise began.
+    std::optional<double> caretGoalX_;
     CGFloat wrappedAtWidth_ = -1;
     CGFloat keyboardInset_ = 0;
 };

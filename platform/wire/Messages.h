@@ -23,7 +23,7 @@
 namespace kt8::wire {
 
 // Raised whenever a message changes shape or meaning.
-inline constexpr std::uint32_t kVersion = 2;
+inline constexpr std::uint32_t kVersion = 3;
 
 // The longest text one message carries: a script line, the reason a command failed, typed text.
 // A longer one is refused when it is sent, never cut.
@@ -45,8 +45,9 @@ struct PixelArea {
 enum class TouchPhase : std::uint8_t { Began, Moved, Ended, Cancelled };
 // Which way up the device is held: the home button below, or to the right.
 enum class Orientation : std::uint8_t { Portrait, LandscapeRight };
-// A key the device presses in the app by its name, not its place on a keyboard.
-enum class Key : std::uint8_t { Delete, Return };
+// A key the device presses in the app by its name, not its place on a keyboard. The arrows move
+// the caret of whatever takes typing; the on-screen keyboard has none.
+enum class Key : std::uint8_t { Delete, Return, Left, Right, Up, Down };
 
 // The largest value of each enum that travels, so that a reader can refuse the rest.
 template <typename Enum>
@@ -56,7 +57,7 @@ inline constexpr TouchPhase kLastOf<TouchPhase> = TouchPhase::Cancelled;
 template <>
 inline constexpr Orientation kLastOf<Orientation> = Orientation::LandscapeRight;
 template <>
-inline constexpr Key kLastOf<Key> = Key::Return;
+inline constexpr Key kLastOf<Key> = Key::Down;
 
 // Every message has a kind number on the wire, a name for the reasons a packet is refused, and
 // `fieldsOf`, its fields in the order they travel, which is also their declaration order. Hello is

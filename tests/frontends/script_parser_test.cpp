@@ -23,6 +23,14 @@ std::string describe(const Action& action) {
         out << "tap [" << a->text << "]" << atText(a->fraction);
     else if (const auto* b = std::get_if<TapPoint>(&action))
         out << "tap " << pointText(b->at);
+    else if (const auto* v = std::get_if<PressElement>(&action))
+        out << "press [" << v->text << "]";
+    else if (const auto* w = std::get_if<PressPoint>(&action))
+        out << "press " << pointText(w->at);
+    else if (const auto* x = std::get_if<MoveHeld>(&action))
+        out << "move " << pointText(x->to);
+    else if (std::holds_alternative<Release>(action))
+        out << "release";
     else if (const auto* c = std::get_if<Drag>(&action))
         out << "drag " << pointText(c->from) << " " << pointText(c->to) << " " << c->steps;
     else if (const auto* d = std::get_if<Pinch>(&action))
@@ -77,6 +85,10 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"tap 10,20.5", "tap 10,20.5"},
         {"tap -1e1,3", "tap -10,3"},
         {"  \ttap 1,2   # trailing comment", "tap 1,2"},
+        {R"(press "delete")", "press [delete]"},
+        {"press 10,20.5", "press 10,20.5"},
+        {"move -5,300", "move -5,300"},
+        {"release  # lifts it", "release"},
         {"drag 10,20 30,40", "drag 10,20 30,40 10"},
         {"drag 10,20 30,40 3", "drag 10,20 30,40 3"},
         {"pinch 2", "pinch 2"},
@@ -141,6 +153,13 @@ TEST(ScriptParser, RefusesBadLinesWithAReason) {
         {R"(tap "Save" at)", "fraction of the element as X,Y"},
         {R"(tap "Save" at 1.5,0)", "within 0..1"},
         {R"(tap "Save" near 1,1)", "unexpected `near`"},
+        {"press", "expected a point"},
+        {"press 1", "expected a point as X,Y, not `1`"},
+        {R"(press "Save" at 0.5,0.5)", "unexpected `at`"},
+        {"move", "expected the point to move the finger to as X,Y"},
+        {R"(move "Save")", "expected the point to move the finger to as X,Y"},
+        {"move 1,2 3,4", "unexpected `3,4`"},
+        {"release now", "unexpected `now`"},
         {"drag 1,2", "expected the end point"},
         {"drag 1,2 3,4 0", "within 1..10000"},
         {"drag 1,2 3,4 2.5", "whole"},

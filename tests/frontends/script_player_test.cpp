@@ -8,6 +8,7 @@
 #include "platform/graphics/png_codec.h"
 #include "tests/frontends/TestScreen.h"
 #include "tests/support/Json.h"
+#include "tests/support/ManualClock.h"
 
 namespace {
 
@@ -27,9 +28,13 @@ protected:
     }
     // Plays a script that must parse; answers the player's failure message, empty when it passed.
     std::string play(const std::string& source) {
+        kt8::ScriptPlayer player(*UIApplication::sharedApplication(), folder);
+        return playOn(player, source);
+    }
+    // The same, on a player that lives on: the device plays a script a line at a time on one.
+    static std::string playOn(kt8::ScriptPlayer& player, const std::string& source) {
         const kt8::script::Parsed parsed = kt8::script::parse(source);
         EXPECT_FALSE(parsed.failure) << parsed.failure->message();
-        kt8::ScriptPlayer player(*UIApplication::sharedApplication(), folder);
         auto failure = player.play(parsed.commands);
         return failure ? failure->message() : "";
     }
@@ -109,6 +114,73 @@ TEST_F(ScriptPlayerTest, DragsOneFingerInSteps) {
     expectNear(samples[4].point, 100, 250);
     EXPECT_EQ(samples.back().phase, UITouchPhaseEnded);
     expectNear(samples.back().point, 100, 250);
+}
+
+TEST_F(ScriptPlayerTest, AFingerPressedStaysDownAcrossLinesUntilReleased) {
+    kt8::ScriptPlayer player(*UIApplication::sharedApplication(), folder);
+    EXPECT_EQ(playOn(player, "press 160,300"), "");
+    EXPECT_EQ(playOn(player, "move 100,250\nmove 90,240"), "");
+    const auto& samples = screen.page->samples;
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_EQ(samples[0].phase, UITouchPhaseBegan);
+    expectNear(samples[0].point, 160, 300);
+    EXPECT_EQ(samples[2].phase, UITouchPhaseMoved);
+    expectNear(samples[2].point, 90, 240);
+    EXPECT_EQ(playOn(player, "release"), "");
+    ASSERT_EQ(samples.size(), 4u);
+    EXPECT_EQ(samples[3].phase, UITouchPhaseEnded);
+    expectNear(samples[3].point, 90, 240);
+
+    // A control pressed by title is not tapped until the finger lifts, and a tap may come beside it.
+    EXPECT_EQ(playOn(player, "press \"Tap me\"\ntap \"Second\""), "");
+    EXPECT_EQ(screen.tapMe->taps, 0);
+    EXPECT_EQ(screen.second->taps, 1);
+    EXPECT_EQ(playOn(player, "release"), "");
+    EXPECT_EQ(screen.tapMe->taps, 1);
+}
+
+struct Refusal {
+    const char* script;
+    const char* failure;
+};
+
+TEST_F(ScriptPlayerTest, RefusesToMoveOrLiftAFingerThatIsNotDownOrToPressTwo) {
+    const Refusal cases[] = {
+        {"move 10,10", "line 1 `move 10,10`: no finger is down to move; press puts one down"},
+        {"release", "line 1 `release`: no finger is down to release"},
+        {"press 1,1\nrelease\nrelease", "line 3 `release`: no finger is down to release"},
+        {"press 1,1\npress 2,2", "line 2 `press 2,2`: a finger is already down; release it first"},
+        {"press 320,10", "line 1 `press 320,10`: the point is outside the screen"},
+        {"press 1,1\nmove 1,600", "line 2 `move 1,600`: the point is outside the screen"},
+        {"press \"Shy\"", "line 1 `press \"Shy\"`: no visible element titled \"Shy\""},
+    };
+    for (const Refusal& c : cases) {
+        kt8::ScriptPlayer player(*UIApplication::sharedApplication(), folder);
+        EXPECT_EQ(playOn(player, c.script), c.failure);
+        (void)playOn(player, "release");  // whatever the case left down, for the next
+    }
+}
+
+// Settling sleeps for what is due soon, but not while a finger is held: a held delete key must
+// not repeat for a second at every line. What the held finger set going runs as time passes.
+TEST_F(ScriptPlayerTest, WhileAFingerIsHeldTimersRunOnlyAsTimePasses) {
+    UIApplication& app = *UIApplication::sharedApplication();
+    const auto clock = std::make_shared<kt8::test::ManualClock>();
+    app.setClock(clock);
+    kt8::ScriptPlayer player(app, folder);
+    int fired = 0;
+    EXPECT_EQ(playOn(player, "press 160,300"), "");
+    app.performAfter(0.5, [&] { ++fired; });
+    EXPECT_EQ(playOn(player, "wait\nmove 150,300"), "");
+    EXPECT_EQ(fired, 0);
+    clock->advance(0.5);
+    EXPECT_EQ(playOn(player, "wait"), "");
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(playOn(player, "release"), "");
+    app.performAfter(0.5, [&] { ++fired; });
+    EXPECT_EQ(playOn(player, "wait"), "");
+    EXPECT_EQ(fired, 2) << "with no finger held, settling waits for what is due soon";
+    app.setClock(nullptr);
 }
 
 struct TwoFingerCase {

@@ -406,6 +406,42 @@ TEST_F(DeviceWindowTest, AHeldButtonShowsTheKeysBalloonAndAnAccentedLetterArrive
     closeAndExpectStatusZero();
 }
 
+// The arrows move the caret of Notes' text: letters typed out of order and put right with Left and
+// Right, and an Up and a Down that come back to where they began, end as the note typed in order
+// shows it, its caret at the end.
+TEST_F(DeviceWindowTest, ArrowKeysMoveTheCaretOfTheTextTypedInto) {
+    playHeadless({"--open", "Notes"},
+                 "tap \"note text\"\nscreenshot ready.png\ntype \"hello\\nword\"\n"
+                 "expect-text \"note text\" \"hello\\nword\"\nscreenshot typed.png\n");
+    const kt8::gfx::Bitmap ready = screenshot("ready.png"), typed = screenshot("typed.png");
+
+    openWindow({"--open", "Notes"});
+    click({160, 200});
+    ASSERT_EQ(waitToShow(ready, kBelowStatusBar), 0) << "the keyboard did not come up";
+    const auto type = [&](const std::string& text) {
+        std::string output;
+        ASSERT_EQ(
+            kt8::test::runProgram(
+                {"xdotool", "windowfocus", "--sync", std::to_string(window), "type", "--delay", "20", text}, &output),
+            0)
+            << output;
+    };
+    const auto keys = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names) ASSERT_NO_FATAL_FAILURE(press(name));
+    };
+    type("hlo");
+    keys({"Left", "Left"});
+    type("el");
+    keys({"Right", "Right", "Return"});
+    type("wrd");
+    keys({"Up", "Down", "Left", "Left"});
+    type("o");
+    keys({"Right", "Right"});
+    EXPECT_EQ(waitToShow(typed, kBelowStatusBar), 0) << "the window does not show the note put right by the arrows";
+
+    closeAndExpectStatusZero();
+}
+
 // How often the process's main thread has gone to sleep and been woken since it started.
 long wakeUpsOf(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");

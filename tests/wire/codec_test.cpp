@@ -67,6 +67,10 @@ const std::vector<ToApp> kToApp = {
     toApp::TypeText{""},
     toApp::PressKey{Key::Delete},
     toApp::PressKey{Key::Return},
+    toApp::PressKey{Key::Left},
+    toApp::PressKey{Key::Right},
+    toApp::PressKey{Key::Up},
+    toApp::PressKey{Key::Down},
 };
 
 const std::vector<ToDevice> kToDevice = {
@@ -212,6 +216,7 @@ TEST(WireCodec, APacketThatIsNoMessageIsRefusedWithItsReason) {
          "Touch: no touch phase is numbered 4"},
         {"an orientation that is none", true, Packet().byte(3).byte(2), "Turn: no orientation is numbered 2"},
         {"a key that is none", true, Packet().byte(10).byte(255), "PressKey: no key is numbered 255"},
+        {"the key past the last arrow", true, Packet().byte(10).byte(6), "PressKey: no key is numbered 6"},
         {"yes or no that is neither", false, Packet().byte(103).u32(1).byte(2).u32(0),
          "CommandDone: 2 where yes (1) or no (0) belongs"},
         {"a point that is not a number", true, Packet().byte(1).u32(0).byte(0).real(nan).real(0),

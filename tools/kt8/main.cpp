@@ -24,7 +24,7 @@ constexpr const char* kScriptLanguage =
     "  tap \"TEXT\" [at FX,FY] | tap X,Y | drag X1,Y1 X2,Y2 [STEPS] | pinch SCALE [at X,Y]\n"
     "  rotate RADIANS [at X,Y] | scroll DY [at X,Y] | slide \"TEXT\" FRACTION | pick \"FILENAME\"\n"
     "  type \"TEXT\" | wait | expect-alert \"TITLE\" | expect-title \"TEXT\" | expect-text \"LABEL\" \"TEXT\"\n"
-    "  dump FILE\n"
+    "  press \"TEXT\" | press X,Y | move X,Y | release | idle SECONDS | dump FILE\n"
     "Screenshots and dumps with relative names go to the current folder.";
 
 int fail(const std::string& reason) { return kt8::cli::fail(kName, reason); }

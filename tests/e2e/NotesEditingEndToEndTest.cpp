@@ -1,0 +1,113 @@
+// Editing Notes' text on a whole device the way a person's fingers do: a finger held on delete,
+// and the caret placed with a tap before typing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/DeviceRun.h"
+#include "tests/e2e/PngPixels.h"
+#include "tests/support/Json.h"
+#include "tests/support/TestDevice.h"
+
+namespace kt8::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kPhoneScale = 2;
+
+class NotesEditing : public ::testing::Test {
+protected:
+    NotesEditing() : screens_(device_.root() / "screens") { fs::create_directory(screens_); }
+
+    void play(const std::string& script) {
+        std::string output;
+        ASSERT_EQ(runOnDevice(device_, script, screens_, &output), 0) << output;
+    }
+    std::optional<Json> dumped(const std::string& name) const {
+        std::ifstream in(screens_ / name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return parseJson(text.str());
+    }
+
+    TestDevice device_;
+    fs::path screens_;
+};
+
+const Json* findTitled(const Json& view, const std::string& title) {
+    if (!view["title"].isNull() && view["title"].string() == title) return &view;
+    for (const Json& child : view["children"].array())
+        if (const Json* found = findTitled(child, title)) return found;
+    return nullptr;
+}
+
+// Delete held down deletes once as it comes down and again while the script idles; the device's
+// screenshot in between shows the key still pressed, unlike the one after it is released.
+TEST_F(NotesEditing, DeleteHeldDownRepeatsAndShowsPressedInAScreenshot) {
+    ASSERT_NO_FATAL_FAILURE(
+        play("home\n"
+             "open \"Notes\"\n"
+             "tap \"note text\"\n"
+             "type \"hello\"\n"
+             "press \"delete\"\n"
+             "screenshot held.png\n"
+             "dump held.json\n"
+             "idle 1\n"
+             "release\n"
+             "screenshot released.png\n"
+             "dump released.json\n"));
+    const auto held = dumped("held.json");
+    const auto released = dumped("released.json");
+    ASSERT_TRUE(held && released);
+    const Json* key = findTitled(*held, "delete");
+    const Json* note = findTitled(*released, "note text");
+    ASSERT_TRUE(key && note);
+    const std::string text = (*note)["text"].string();
+    EXPECT_LT(text.size(), 4u) << "more than the one delete of the press: " << text;
+    EXPECT_EQ(std::string("hello").substr(0, text.size()), text);
+
+    const auto heldShot = PngPixels::read(screens_ / "held.png");
+    const auto releasedShot = PngPixels::read(screens_ / "released.png");
+    ASSERT_TRUE(heldShot && releasedShot);
+    const std::vector<double> frame = (*key)["frame"].numbers();
+    ASSERT_EQ(frame.size(), 4u);
+    // Two points below the cap's top, clear of its caption and its rounded corners.
+    const int x = int((frame[0] + frame[2] / 2) * kPhoneScale), y = int((frame[1] + 2) * kPhoneScale);
+    EXPECT_GT(colourDistance(heldShot->at(x, y), releasedShot->at(x, y)), 40) << "the held key is drawn pressed";
+}
+
+// A tap right of the note's first line puts the caret at that line's end, and one at the left edge
+// of the second at its start: typing goes in at each. The taps need no font's measures, only the
+// text view's frame, from a dump of Notes as it opens.
+TEST_F(NotesEditing, TypingGoesInWhereATapPutTheCaret) {
+    ASSERT_NO_FATAL_FAILURE(play("home\nopen \"Notes\"\ndump opened.json\n"));
+    const auto opened = dumped("opened.json");
+    ASSERT_TRUE(opened);
+    const Json* note = findTitled(*opened, "note text");
+    ASSERT_TRUE(note);
+    const std::vector<double> frame = (*note)["frame"].numbers();
+    ASSERT_EQ(frame.size(), 4u);
+    // Inside the text's margin of 8 points, the middle of the first line and of the second.
+    const auto point = [](double x, double y) { return std::to_string(x) + "," + std::to_string(y); };
+    const std::string endOfFirst = point(frame[0] + frame[2] - 12, frame[1] + 8 + 10);
+    const std::string startOfSecond = point(frame[0] + 2, frame[1] + 8 + 30);
+    ASSERT_NO_FATAL_FAILURE(
+        play("home\n"
+             "open \"Notes\"\n"
+             "tap \"note text\"\n"
+             "type \"first line\\nsecond\"\n"
+             "tap " +
+             endOfFirst +
+             "\n"
+             "type \" here\"\n"
+             "tap " +
+             startOfSecond +
+             "\n"
+             "type \"a \"\n"
+             "expect-text \"note text\" \"first line here\\na second\"\n"));
+}
+
+}  // namespace
+}  // namespace kt8::test
