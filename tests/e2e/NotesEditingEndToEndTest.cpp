@@ -1,5 +1,6 @@
 // Editing Notes' text on a whole device the way a person's fingers do: a finger held on delete,
-// and the caret placed with a tap before typing.
+// on a letter for its balloon and on another for its accented forms, and the caret placed with a
+// tap before typing.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -76,6 +77,73 @@ TEST_F(NotesEditing, DeleteHeldDownRepeatsAndShowsPressedInAScreenshot) {
     // Two points below the cap's top, clear of its caption and its rounded corners.
     const int x = int((frame[0] + frame[2] / 2) * kPhoneScale), y = int((frame[1] + 2) * kPhoneScale);
     EXPECT_GT(colourDistance(heldShot->at(x, y), releasedShot->at(x, y)), 40) << "the held key is drawn pressed";
+}
+
+std::vector<double> frameOf(const Json& screen, const std::string& className) {
+    if (screen["class"].string() == className) return screen["frame"].numbers();
+    for (const Json& child : screen["children"].array())
+        if (auto found = frameOf(child, className); !found.empty()) return found;
+    return {};
+}
+
+// Pixels of the area, in screen points, that differ between the two screenshots by more than a
+// shade.
+int differingPixels(const PngPixels& one, const PngPixels& other, double x, double y, double width, double height) {
+    int differing = 0;
+    for (int py = int(y * kPhoneScale); py < int((y + height) * kPhoneScale); ++py)
+        for (int px = int(x * kPhoneScale); px < int((x + width) * kPhoneScale); ++px)
+            differing += colourDistance(one.at(px, py), other.at(px, py)) > 8;
+    return differing;
+}
+
+// A finger held on "g" shows its balloon above the key in the device's screenshot, and nowhere
+// else; held on "e" for a second, the row of its accented forms rises over the note, and lifting
+// the finger where it rests types the form over it, the first.
+TEST_F(NotesEditing, AHeldKeyShowsItsBalloonAndAHeldLetterItsFormsInScreenshots) {
+    ASSERT_NO_FATAL_FAILURE(
+        play("home\n"
+             "open \"Notes\"\n"
+             "tap \"note text\"\n"
+             "type \"Keys\"\n"
+             "screenshot base.png\n"
+             "dump base.json\n"
+             "press \"g\"\n"
+             "screenshot g.png\n"
+             "dump g.json\n"
+             "release\n"
+             "press \"e\"\n"
+             "idle 1\n"
+             "screenshot forms.png\n"
+             "dump forms.json\n"
+             "release\n"
+             "expect-text \"note text\" \"Keysg\xC3\xA8\"\n"));
+    const auto base = dumped("base.json"), g = dumped("g.json"), forms = dumped("forms.json");
+    ASSERT_TRUE(base && g && forms);
+    const Json* gKey = findTitled(*base, "g");
+    const Json* pKey = findTitled(*base, "p");
+    ASSERT_TRUE(gKey && pKey);
+    const std::vector<double> key = (*gKey)["frame"].numbers(), far = (*pKey)["frame"].numbers();
+    const std::vector<double> keyboard = frameOf(*base, "UIKBKeyplaneView");
+    ASSERT_EQ(keyboard.size(), 4u);
+    EXPECT_TRUE(frameOf(*base, "KeyBalloonView").empty()) << "no balloon before a finger is down";
+
+    const std::vector<double> balloon = frameOf(*g, "KeyBalloonView");
+    ASSERT_EQ(balloon.size(), 4u) << "no balloon while the finger holds g";
+    EXPECT_LT(balloon[1], key[1] - key[3] / 2) << "the balloon rises above the key";
+    EXPECT_LE(balloon[0], key[0]);
+    EXPECT_GE(balloon[0] + balloon[2], key[0] + key[2]);
+    const auto baseShot = PngPixels::read(screens_ / "base.png"), gShot = PngPixels::read(screens_ / "g.png");
+    const auto formsShot = PngPixels::read(screens_ / "forms.png");
+    ASSERT_TRUE(baseShot && gShot && formsShot);
+    // The balloon's top, a key's height above the key, is drawn; "p", far off, is as it was.
+    EXPECT_GT(differingPixels(*baseShot, *gShot, key[0], key[1] - key[3], key[2], key[3] * 0.8), 200);
+    EXPECT_EQ(differingPixels(*baseShot, *gShot, far[0], far[1], far[2], far[3]), 0);
+
+    const std::vector<double> row = frameOf(*forms, "KeyBalloonView");
+    ASSERT_EQ(row.size(), 4u) << "no forms while the finger holds e";
+    EXPECT_LT(row[1], keyboard[1]) << "the forms of a top-row letter rise over the note";
+    EXPECT_GT(row[2], 4 * key[2]) << "e has seven forms side by side";
+    EXPECT_GT(differingPixels(*baseShot, *formsShot, row[0], row[1], row[2], keyboard[1] - row[1]), 1000);
 }
 
 // A tap right of the note's first line puts the caret at that line's end, and one at the left edge
