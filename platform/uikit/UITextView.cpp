@@ -163,10 +163,13 @@ void UITextView::layoutSubviews() {
     if (isFirstResponder()) scrollCaretIntoView();
 }
 
+// A tap in the empty space under the text carries on at its end, as in a note one taps below what
+// is written to go on writing; elsewhere the caret goes to the boundary nearest the finger.
 void UITextView::touchesEnded(const UITouchSet& touches, UIEvent*) {
     if (!touches.empty()) {
         const CGPoint at = touches.front()->locationInView(this);
-        placeCaret(paragraphs_.positionNearest({double(at.x - kTextMargin), double(at.y - kTextMargin)}));
+        const kt8::gfx::Point inText{double(at.x - kTextMargin), double(at.y - kTextMargin)};
+        placeCaret(inText.y >= paragraphs_.height() ? paragraphs_.end() : paragraphs_.positionNearest(inText));
     }
     if (becomeFirstResponder()) {
         scrollCaretIntoView();

@@ -62,7 +62,7 @@ TEST_F(TextCaret, ATapPutsTheCaretAtTheNearestCharacterBoundary) {
         {"above the text", 3.2 * w, -5, 3},
         {"on a line of the next paragraph", 3.3 * w, 1.5 * h, lines[1].start + 3},
         {"right of a line that wraps: before its last character", wrapWidth + 4, 1.5 * h, lines[2].start - 1},
-        {"below the text", 2.4 * w, 6 * h, lines[3].start + 2},
+        {"below the text: at its end", 2.4 * w, 6 * h, text->text()->string().size()},
     };
     // The tap that makes the view the first responder puts the caret as well.
     EXPECT_FALSE(text->isFirstResponder());
