@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/keyboard/SentenceRules.h"
-
 #include "platform/keyboard/AccentedForms.h"
+#include "platform/keyboard/SentenceRules.h"
 
 namespace kt8 {
 
