@@ -114,7 +114,7 @@ Result<void> typeCharacter(std::string_view character) {
 
 // What the host's keyboard sent and is not typed yet, and whether a finger holds a key for a form.
 struct HostTyping {
-    std::deque<std::variant<std::string, NamedKey>> waiting;
+    std::deque<std::variant<std::string, NamedKey, std::function<void()>>> waiting;
     bool holding = false;
 };
 
@@ -127,10 +127,14 @@ HostTyping& hostTyping() {
 void typeWaiting() {
     HostTyping& typing = hostTyping();
     while (!typing.holding && !typing.waiting.empty()) {
-        const std::variant<std::string, NamedKey> next = std::move(typing.waiting.front());
+        const auto next = std::move(typing.waiting.front());
         typing.waiting.pop_front();
         if (const auto* key = std::get_if<NamedKey>(&next)) {
             (void)pressKey(*key);
+            continue;
+        }
+        if (const auto* work = std::get_if<std::function<void()>>(&next)) {
+            (*work)();
             continue;
         }
         const auto started = startCharacter(std::get<std::string>(next));
@@ -189,6 +193,11 @@ void typeTextFromHost(std::string_view utf8) {
 
 void pressKeyFromHost(NamedKey key) {
     hostTyping().waiting.emplace_back(key);
+    typeWaiting();
+}
+
+void afterHostTyping(std::function<void()> work) {
+    hostTyping().waiting.emplace_back(std::move(work));
     typeWaiting();
 }
 

@@ -3,6 +3,7 @@
 // of its cap, delivered through the application's touch path, so text typed this way goes
 // wherever and however a finger's would; an accented letter is held on its letter's key until
 // its forms show, and chosen from them. Scripts and the host's keyboard both type through here.
+#include <functional>
 #include <string_view>
 
 #include "platform/foundation/Result.h"
@@ -28,5 +29,8 @@ Result<void> pressKey(NamedKey key);
 // what cannot be typed is dropped, as a phone types nothing for it.
 void typeTextFromHost(std::string_view utf8);
 void pressKeyFromHost(NamedKey key);
+// Runs `work` once what the host typed before it is typed, so that a host key the on-screen
+// keyboard lacks (an arrow) keeps its place among the keys the person pressed.
+void afterHostTyping(std::function<void()> work);
 
 }  // namespace kt8

@@ -65,12 +65,14 @@ private:
 };
 
 // Delete and return are keys of the on-screen keyboard and are pressed there; the arrows, which it
-// lacks, step the caret of the first responder that has one.
+// lacks, step the caret of the first responder that has one, in their turn among the keys typed.
 void pressKeyIn(UIApplication& app, wire::Key key) {
-    const auto step = [&](UITextView::CaretStep direction) {
-        UIWindow* window = app.keyWindow();
-        if (auto* text = window ? dynamic_cast<UITextView*>(window->firstResponder()) : nullptr)
-            text->stepCaret(direction);
+    const auto step = [&app](UITextView::CaretStep direction) {
+        afterHostTyping([&app, direction] {
+            UIWindow* window = app.keyWindow();
+            if (auto* text = window ? dynamic_cast<UITextView*>(window->firstResponder()) : nullptr)
+                text->stepCaret(direction);
+        });
     };
     switch (key) {
     case wire::Key::Delete: pressKeyFromHost(NamedKey::Delete); return;

@@ -156,6 +156,17 @@ TEST_F(KeyboardTyping, TheHostsTypingHoldsKeysWithoutHoldingTheLoop) {
     EXPECT_EQ(keyplane()->shift(), ShiftState::Off);
 }
 
+// A host key the keyboard lacks waits behind a held key too: the caret moves where the person
+// moved it, after the letter they typed before.
+TEST_F(KeyboardTyping, TheHostsOtherKeysKeepTheirTurnBehindAHeldKey) {
+    typeTextFromHost("ab\xC3\xA9");  // abé
+    afterHostTyping([this] { text()->setCaretOffset(0); });
+    typeTextFromHost("X");
+    EXPECT_EQ(typed(), "ab") << "the caret's move waits behind the held e";
+    settle();
+    EXPECT_EQ(typed(), "Xab\xC3\xA9");
+}
+
 TEST_F(KeyboardTyping, NothingIsTypedWithoutAKeyboardUp) {
     text()->resignFirstResponder();
     settle();
