@@ -123,6 +123,8 @@ HostTyping& hostTyping() {
     return typing;
 }
 
+void holdFor(double seconds, std::function<void()> done);
+
 // Types what waits until a form must be held for; the form's timer comes back for the rest.
 void typeWaiting() {
     HostTyping& typing = hostTyping();
@@ -137,15 +139,28 @@ void typeWaiting() {
             (*work)();
             continue;
         }
-        const auto started = startCharacter(std::get<std::string>(next));
+        const std::string& character = std::get<std::string>(next);
+        // A space that would end the sentence waits out the interval on the loop's timers too.
+        const UIKBKeyplaneView* plane = shownKeyplane();
+        if (const double wait = plane && character == " " ? plane->secondsUntilSpaceIsPlain() : 0; wait > 0) {
+            typing.waiting.push_front(character);
+            holdFor(wait, [] {});
+            continue;
+        }
+        const auto started = startCharacter(character);
         if (!started || !*started) continue;
-        typing.holding = true;
-        (void)UIApplication::sharedApplication()->performAfter(kAccentedFormsDelay, [index = **started] {
-            (void)chooseForm(index);
-            hostTyping().holding = false;
-            typeWaiting();
-        });
+        holdFor(kAccentedFormsDelay, [index = **started] { (void)chooseForm(index); });
     }
+}
+
+// Nothing the host sends is typed for `seconds`; then `done` runs, and what waits is typed.
+void holdFor(double seconds, std::function<void()> done) {
+    hostTyping().holding = true;
+    (void)UIApplication::sharedApplication()->performAfter(seconds, [done = std::move(done)] {
+        done();
+        hostTyping().holding = false;
+        typeWaiting();
+    });
 }
 
 // The bytes of the character `text` starts with: its first byte and the UTF-8 continuation

@@ -4,6 +4,7 @@
 
 #include "platform/keyboard/AccentedForms.h"
 #include "platform/keyboard/KeyboardTyping.h"
+#include "platform/keyboard/SentenceRules.h"
 #include "tests/keyboard/KeyboardFixture.h"
 
 namespace kt8::test {
@@ -165,6 +166,16 @@ TEST_F(KeyboardTyping, TheHostsOtherKeysKeepTheirTurnBehindAHeldKey) {
     EXPECT_EQ(typed(), "ab") << "the caret's move waits behind the held e";
     settle();
     EXPECT_EQ(typed(), "Xab\xC3\xA9");
+}
+
+// Two spaces from the host stay two spaces, the second waiting out the double-space interval on
+// the loop's timers, not on its clock, so the app goes on meanwhile.
+TEST_F(KeyboardTyping, TheHostsSecondSpaceWaitsOnTheLoopsTimers) {
+    typeTextFromHost("a  b");
+    EXPECT_EQ(typed(), "a ") << "the second space waits";
+    EXPECT_NEAR(*UIApplication::sharedApplication()->secondsUntilNextTimer(), kDoubleSpaceInterval, 1e-3);
+    settle();
+    EXPECT_EQ(typed(), "a  b");
 }
 
 TEST_F(KeyboardTyping, NothingIsTypedWithoutAKeyboardUp) {
