@@ -80,6 +80,9 @@ CGImageRef makeWheel(int side) {
     std::vector<std::uint8_t> rgba(std::size_t(side) * std::size_t(side) * 4, 0);
     const float radius = side / 2.0f;
     for (int y = 0; y < side; ++y) {
+        // Each pixel's colour comes as an autoreleased object: a pool for each row lets them go as
+        // the wheel is made, where the caller's pool would hold a million of them on a pad.
+        NSAutoreleasePool pool;
         for (int x = 0; x < side; ++x) {
             const float dx = x + 0.5f - radius, dy = radius - (y + 0.5f);
             const float distance = std::sqrt(dx * dx + dy * dy);
