@@ -31,6 +31,22 @@ std::vector<KeySpec> bottomRow(KeySpec layerSwitch) {
     return {std::move(layerSwitch), {"space", KeyKind::Space, 5.5}, {"return", KeyKind::Return, 2.25}};
 }
 
+using Rows = std::vector<std::vector<KeySpec>>;
+
+// A keyboard's three layers of rows.
+struct Layers {
+    Rows letters, digits, symbols;
+
+    const Rows& of(KeyLayer layer) const {
+        switch (layer) {
+        case KeyLayer::Digits: return digits;
+        case KeyLayer::Symbols: return symbols;
+        case KeyLayer::Letters: break;
+        }
+        return letters;
+    }
+};
+
 constexpr double kPadRowWidth = 11.5;
 
 // The pad's upper rows: ten keys then delete, nine then return, both ending at the right edge.
@@ -58,31 +74,57 @@ std::vector<KeySpec> padBottomRow(const KeySpec& layerSwitch) {
     return {layerSwitch, {"space", KeyKind::Space, 6}, layerSwitch, {"hide keyboard", KeyKind::Dismiss, 1.5}};
 }
 
-const std::vector<std::vector<KeySpec>>& padRows(KeyLayer layer) {
-    static const std::vector<std::vector<KeySpec>> letters = {
-        padTopRow({"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"}),
-        padMiddleRow({"a", "s", "d", "f", "g", "h", "j", "k", "l"}),
-        padThirdRow({"shift", KeyKind::Shift, 1.25}, {"z", "x", "c", "v", "b", "n", "m", ",", "."}),
-        padBottomRow(layerKey(".?123", KeyLayer::Digits, 2)),
+const Layers& padLayers() {
+    static const Layers layers{
+        {
+            padTopRow({"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"}),
+            padMiddleRow({"a", "s", "d", "f", "g", "h", "j", "k", "l"}),
+            padThirdRow({"shift", KeyKind::Shift, 1.25}, {"z", "x", "c", "v", "b", "n", "m", ",", "."}),
+            padBottomRow(layerKey(".?123", KeyLayer::Digits, 2)),
+        },
+        {
+            padTopRow({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}),
+            padMiddleRow({"-", "/", ":", ";", "(", ")", "$", "&", "@"}),
+            padThirdRow(layerKey("#+=", KeyLayer::Symbols, 1.25), {".", ",", "?", "!", "'", "\""}),
+            padBottomRow(layerKey("ABC", KeyLayer::Letters, 2)),
+        },
+        {
+            padTopRow({"[", "]", "{", "}", "#", "%", "^", "*", "+", "="}),
+            padMiddleRow({"_", "\\", "|", "~", "<", ">", "€", "£", "¥"}),
+            padThirdRow(layerKey("123", KeyLayer::Digits, 1.25), {"•", ".", ",", "?", "!", "'", "\""}),
+            padBottomRow(layerKey("ABC", KeyLayer::Letters, 2)),
+        },
     };
-    static const std::vector<std::vector<KeySpec>> digits = {
-        padTopRow({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}),
-        padMiddleRow({"-", "/", ":", ";", "(", ")", "$", "&", "@"}),
-        padThirdRow(layerKey("#+=", KeyLayer::Symbols, 1.25), {".", ",", "?", "!", "'", "\""}),
-        padBottomRow(layerKey("ABC", KeyLayer::Letters, 2)),
+    return layers;
+}
+
+const Layers& phoneLayers() {
+    static const Layers layers{
+        [] {
+            std::vector<KeySpec> third{{"shift", KeyKind::Shift, 1.5}};
+            for (const KeySpec& key : characters({"z", "x", "c", "v", "b", "n", "m"})) third.push_back(key);
+            third.push_back({"delete", KeyKind::Delete, 1.5});
+            return Rows{
+                characters({"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"}),
+                characters({"a", "s", "d", "f", "g", "h", "j", "k", "l"}),
+                third,
+                bottomRow(layerKey("123", KeyLayer::Digits, 2.25)),
+            };
+        }(),
+        {
+            characters({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}),
+            characters({"-", "/", ":", ";", "(", ")", "$", "&", "@", "\""}),
+            punctuationRow(layerKey("#+=", KeyLayer::Symbols, 1.5)),
+            bottomRow(layerKey("ABC", KeyLayer::Letters, 2.25)),
+        },
+        {
+            characters({"[", "]", "{", "}", "#", "%", "^", "*", "+", "="}),
+            characters({"_", "\\", "|", "~", "<", ">", "€", "£", "¥", "•"}),
+            punctuationRow(layerKey("123", KeyLayer::Digits, 1.5)),
+            bottomRow(layerKey("ABC", KeyLayer::Letters, 2.25)),
+        },
     };
-    static const std::vector<std::vector<KeySpec>> symbols = {
-        padTopRow({"[", "]", "{", "}", "#", "%", "^", "*", "+", "="}),
-        padMiddleRow({"_", "\\", "|", "~", "<", ">", "€", "£", "¥"}),
-        padThirdRow(layerKey("123", KeyLayer::Digits, 1.25), {"•", ".", ",", "?", "!", "'", "\""}),
-        padBottomRow(layerKey("ABC", KeyLayer::Letters, 2)),
-    };
-    switch (layer) {
-    case KeyLayer::Digits: return digits;
-    case KeyLayer::Symbols: return symbols;
-    case KeyLayer::Letters: break;
-    }
-    return letters;
+    return layers;
 }
 
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
@@ -100,36 +142,7 @@ bool layerTypes(KeyLayer layer, KeyboardStyle style, std::string_view character)
 double rowWidth(KeyboardStyle style) { return style == KeyboardStyle::Pad ? kPadRowWidth : 10; }
 
 const std::vector<std::vector<KeySpec>>& keyRows(KeyLayer layer, KeyboardStyle style) {
-    if (style == KeyboardStyle::Pad) return padRows(layer);
-    static const std::vector<std::vector<KeySpec>> letters = [] {
-        std::vector<KeySpec> third{{"shift", KeyKind::Shift, 1.5}};
-        for (const KeySpec& key : characters({"z", "x", "c", "v", "b", "n", "m"})) third.push_back(key);
-        third.push_back({"delete", KeyKind::Delete, 1.5});
-        return std::vector<std::vector<KeySpec>>{
-            characters({"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"}),
-            characters({"a", "s", "d", "f", "g", "h", "j", "k", "l"}),
-            third,
-            bottomRow(layerKey("123", KeyLayer::Digits, 2.25)),
-        };
-    }();
-    static const std::vector<std::vector<KeySpec>> digits = {
-        characters({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}),
-        characters({"-", "/", ":", ";", "(", ")", "$", "&", "@", "\""}),
-        punctuationRow(layerKey("#+=", KeyLayer::Symbols, 1.5)),
-        bottomRow(layerKey("ABC", KeyLayer::Letters, 2.25)),
-    };
-    static const std::vector<std::vector<KeySpec>> symbols = {
-        characters({"[", "]", "{", "}", "#", "%", "^", "*", "+", "="}),
-        characters({"_", "\\", "|", "~", "<", ">", "€", "£", "¥", "•"}),
-        punctuationRow(layerKey("123", KeyLayer::Digits, 1.5)),
-        bottomRow(layerKey("ABC", KeyLayer::Letters, 2.25)),
-    };
-    switch (layer) {
-    case KeyLayer::Digits: return digits;
-    case KeyLayer::Symbols: return symbols;
-    case KeyLayer::Letters: break;
-    }
-    return letters;
+    return (style == KeyboardStyle::Pad ? padLayers() : phoneLayers()).of(layer);
 }
 
 std::string shownCaption(const KeySpec& key, ShiftState shift) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/graphics/text.h"
 #include "platform/keyboard/AccentedForms.h"
 #include "platform/keyboard/KeyboardPresenter.h"
 
@@ -114,7 +115,7 @@ Result<void> typeCharacter(std::string_view character) {
 
 // What the host's keyboard sent and is not typed yet, and whether a finger holds a key for a form.
 struct HostTyping {
-    std::deque<std::variant<std::string, NamedKey, std::function<void()>>> waiting;
+    std::deque<std::variant<std::string, std::function<void()>>> waiting;
     bool holding = false;
 };
 
@@ -131,10 +132,6 @@ void typeWaiting() {
     while (!typing.holding && !typing.waiting.empty()) {
         const auto next = std::move(typing.waiting.front());
         typing.waiting.pop_front();
-        if (const auto* key = std::get_if<NamedKey>(&next)) {
-            (void)pressKey(*key);
-            continue;
-        }
         if (const auto* work = std::get_if<std::function<void()>>(&next)) {
             (*work)();
             continue;
@@ -163,13 +160,8 @@ void holdFor(double seconds, std::function<void()> done) {
     });
 }
 
-// The bytes of the character `text` starts with: its first byte and the UTF-8 continuation
-// bytes after it.
-std::size_t firstCharacterLength(std::string_view text) {
-    std::size_t end = 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    return end;
-}
+// The bytes of the character `text` starts with.
+std::size_t firstCharacterLength(std::string_view text) { return gfx::nextCharacterStart(text, 0); }
 
 KeyIdentity keyNamed(NamedKey key) {
     switch (key) {
@@ -207,8 +199,7 @@ void typeTextFromHost(std::string_view utf8) {
 }
 
 void pressKeyFromHost(NamedKey key) {
-    hostTyping().waiting.emplace_back(key);
-    typeWaiting();
+    afterHostTyping([key] { (void)pressKey(key); });
 }
 
 void afterHostTyping(std::function<void()> work) {

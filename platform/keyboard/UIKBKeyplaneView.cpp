@@ -107,7 +107,8 @@ void UIKBKeyplaneView::layoutSubviews() {
 }
 
 // The row nearest the finger, then the key of that row nearest it: a finger between two rows
-// belongs to the one it is closer to, and one beside a row's end to the key at that end.
+// belongs to the one it is closer to, and one beside a row's end to the key at that end. None off
+// the plane, so a finger that slides off the keyboard leaves the keys.
 UIKBKeyView* UIKBKeyplaneView::keyAt(CGPoint point) const {
     if (!CGRectContainsPoint(bounds(), point)) return nullptr;
     const auto distance = [](CGFloat p, CGFloat from, CGFloat length) {
@@ -163,7 +164,7 @@ void UIKBKeyplaneView::touchesMoved(const UITouchSet& touches, UIEvent*) {
             continue;
         }
         if (press.key.kind == KeyKind::Delete) continue;
-        UIKBKeyView* view = CGRectContainsPoint(bounds(), point) ? keyAt(point) : nullptr;
+        UIKBKeyView* view = keyAt(point);
         if (view && view->key().kind == KeyKind::Delete) view = nullptr;
         if (view == press.view.get()) continue;
         releaseKey(press);

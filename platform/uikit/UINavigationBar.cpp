@@ -27,8 +27,8 @@ bool sameText(const NSString* a, const NSString* b) { return a == b || (a && b &
 }  // namespace
 
 CGFloat UINavigationBarHeightForScreen() {
-    const bool turnedPhone =
-        kt8::screenTraits().idiom != 1 && UIInterfaceOrientationIsLandscape(kt8::screenOrientation());
+    const bool turnedPhone = kt8::screenTraits().idiom != UIUserInterfaceIdiomPad &&
+                             UIInterfaceOrientationIsLandscape(kt8::screenOrientation());
     return turnedPhone ? kUINavigationBarCompactHeight : kUINavigationBarHeight;
 }
 
