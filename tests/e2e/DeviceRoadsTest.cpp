@@ -17,6 +17,7 @@
 #include "tests/e2e/PngPixels.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/TestDevice.h"
+#include "tests/support/ViewDump.h"
 
 namespace kt8::test {
 namespace {
@@ -65,13 +66,6 @@ struct Screen {
     KeyboardArea keyboard;
     std::vector<DevicePixel> betweenKeys;
 };
-
-const Json* findTitled(const Json& view, const std::string& title) {
-    if (!view["title"].isNull() && view["title"].string() == title) return &view;
-    for (const Json& child : view["children"].array())
-        if (const Json* found = findTitled(child, title)) return found;
-    return nullptr;
-}
 
 void expectFrame(const PointRect& frame, const PointRect& expected) {
     EXPECT_EQ(std::vector<double>({frame.x, frame.y, frame.width, frame.height}),

@@ -4,26 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "tests/e2e/DeviceRun.h"
 #include "tests/e2e/KeyboardArea.h"
-#include "tests/support/Json.h"
+#include "tests/support/ViewDump.h"
 #include "tests/support/TestDevice.h"
 
 namespace kt8::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<Json> readDump(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseJson(text.str());
-}
 
 struct Key {
     std::string caption;

@@ -3,12 +3,9 @@
 // tap before typing.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "tests/e2e/DeviceRun.h"
 #include "tests/e2e/PngPixels.h"
-#include "tests/support/Json.h"
+#include "tests/support/ViewDump.h"
 #include "tests/support/TestDevice.h"
 
 namespace kt8::test {
@@ -26,23 +23,11 @@ protected:
         std::string output;
         ASSERT_EQ(runOnDevice(device_, script, screens_, &output), 0) << output;
     }
-    std::optional<Json> dumped(const std::string& name) const {
-        std::ifstream in(screens_ / name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return parseJson(text.str());
-    }
+    std::optional<Json> dumped(const std::string& name) const { return readDump(screens_ / name); }
 
     TestDevice device_;
     fs::path screens_;
 };
-
-const Json* findTitled(const Json& view, const std::string& title) {
-    if (!view["title"].isNull() && view["title"].string() == title) return &view;
-    for (const Json& child : view["children"].array())
-        if (const Json* found = findTitled(child, title)) return found;
-    return nullptr;
-}
 
 // Delete held down deletes once as it comes down and again while the script idles; the device's
 // screenshot in between shows the key still pressed, unlike the one after it is released.
@@ -80,10 +65,8 @@ TEST_F(NotesEditing, DeleteHeldDownRepeatsAndShowsPressedInAScreenshot) {
 }
 
 std::vector<double> frameOf(const Json& screen, const std::string& className) {
-    if (screen["class"].string() == className) return screen["frame"].numbers();
-    for (const Json& child : screen["children"].array())
-        if (auto found = frameOf(child, className); !found.empty()) return found;
-    return {};
+    const Json* view = findClass(screen, className);
+    return view ? (*view)["frame"].numbers() : std::vector<double>{};
 }
 
 // Pixels of the area, in screen points, that differ between the two screenshots by more than a

@@ -3,12 +3,10 @@
 // frame it was built with and follows no turn, on a phone running past the top of the tab bar.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "tests/e2e/DeviceRun.h"
-#include "tests/support/Json.h"
+#include "tests/support/ViewDump.h"
 #include "tests/support/TestDevice.h"
 
 namespace kt8::test {
@@ -17,27 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Frame = std::vector<double>;
-
-const Json* findClass(const Json& view, const std::string& name) {
-    if (view["class"].string() == name) return &view;
-    for (const Json& child : view["children"].array())
-        if (const Json* found = findClass(child, name)) return found;
-    return nullptr;
-}
-
-const Json* findTitled(const Json& view, const std::string& title) {
-    if (!view["title"].isNull() && view["title"].string() == title) return &view;
-    for (const Json& child : view["children"].array())
-        if (const Json* found = findTitled(child, title)) return found;
-    return nullptr;
-}
-
-std::optional<Json> readDump(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseJson(text.str());
-}
 
 struct TurnedDevice {
     const char* name;

@@ -12,7 +12,7 @@
 #include "platform/system/ElementFinder.h"
 #include "platform/uikit/UIScreen.h"
 #include "tests/notes/NotesFixture.h"
-#include "tests/support/Json.h"
+#include "tests/support/ViewDump.h"
 
 namespace kt8::test {
 namespace {
@@ -358,14 +358,6 @@ TEST_F(KeyboardInNotes, CaptionsFitTheirCapsInBothOrientationsAndEveryLayer) {
         EXPECT_EQ(keyplane()->layer(), KeyLayer::Letters);
         EXPECT_EQ(keyplane()->shift(), ShiftState::Once) << "the empty note still starts a sentence";
     }
-}
-
-// The node titled `title` in a dump, depth first.
-const Json* findTitled(const Json& node, const std::string& title) {
-    if (!node["title"].isNull() && node["title"].string() == title) return &node;
-    for (const Json& child : node["children"].array())
-        if (const Json* found = findTitled(child, title)) return found;
-    return nullptr;
 }
 
 TEST_F(KeyboardInNotes, ADumpHoldsTheNotesText) {
